@@ -1,0 +1,47 @@
+#include "run_sequence.h"
+
+#include "camera.h"
+#include "display_choice.h"
+#include "entity.h"
+#include "graphics.h"
+#include "graphics3d.h"
+#include "gravity.h"
+#include "input.h"
+#include "random.h"
+#include "readout.h"
+#include "scene.h"
+#include "settings_dialog.h"
+#include "system.h"
+#include "window_icon.h"
+
+#include <cstdio>
+
+void FrameBody(Scene& scene, GravityState& state) {
+    GravityStep(scene.star, scene.planet, state);
+    CameraStep(scene.camera, scene.cameraPivot, scene.star);
+    TGlobal::RenderWorld();
+    ReadoutStep(state);
+}
+
+void RunProgram() {
+    DisplayChoice choice = RunSettingsDialog();
+
+    if (!TGlobal::Graphics3D(choice.width, choice.height, 32, 2 - choice.fullscreen, 60, -1)) {
+        std::fprintf(stderr, "gravity-demo: %s\n", DisplayError());
+        EndProcess(1);
+    }
+    SetWindowIcon(DisplayWindow());
+    SeedRnd(MilliSecs());
+    // The products are truncated, not rounded: 1366 x 768 starts at (546, 460).
+    MoveMouse(int(GraphicsWidth() * double(0.4f)), int(GraphicsHeight() * double(0.6f)));
+
+    static GravityState state;
+    static Scene scene = BuildScene();
+
+    for (;;) {
+        if (CloseRequest()) EndProcess(0);
+        if (KeyHit(KEY_ESCAPE)) EndProcess(0);
+        FrameBody(scene, state);
+        Flip(1);
+    }
+}

@@ -1,0 +1,57 @@
+#include "scene.h"
+
+#include "draw2d.h"
+#include "entity.h"
+#include "texture.h"
+
+Scene BuildScene() {
+    Scene scene;
+
+    scene.star = TMesh::CreateSphere(32);
+    EntityColor(scene.star, 255, 255, 0);
+    EntityFX(scene.star, 1);
+
+    scene.planet = TMesh::CreateSphere(32);
+    EntityFX(scene.planet, 1);
+    EntityColor(scene.planet, 255, 128, 0);
+    PositionEntity(scene.planet, -25, 0, 0, 0);
+    ScaleEntity(scene.planet, 0.5f, 0.5f, 0.5f, 0);
+
+    // The pivot and the grid plane are the star's children, so they follow it.
+    scene.cameraPivot = TPivot::CreatePivot(scene.star);
+    scene.camera = TCamera::CreateCamera(scene.cameraPivot);
+    PositionEntity(scene.camera, 0, 0, -40, 0);
+    CameraRange(scene.camera, 0.1f, 10000);
+
+    // A cube flattened to a 100 x 100 square in the star's x-z plane, not quite zero thick.
+    scene.gridPlane = TMesh::CreateCube(scene.star);
+    EntityFX(scene.gridPlane, 17);
+    EntityAlpha(scene.gridPlane, 0.25f);
+    EntityColor(scene.gridPlane, 0, 0, 255);
+    ScaleEntity(scene.gridPlane, 50, 1e-10f, 50, 0);
+
+    // One tile every 2 x 2 units, shifted half a tile so the star sits in a tile's middle.
+    scene.gridTexture = CreateGridTexture();
+    EntityTexture(scene.gridPlane, scene.gridTexture, 0, 0);
+    ScaleTexture(scene.gridTexture, 0.02f, 0.02f);
+    PositionTexture(scene.gridTexture, 0.5f, 0.5f);
+    EntityBlend(scene.gridPlane, 3);
+
+    return scene;
+}
+
+TTexture* CreateGridTexture() {
+    TTexture* texture = TTexture::CreateTexture(64, 64, 1, 1);
+    Begin2D();
+    Cls();
+    SetColor(64, 64, 64);
+    DrawRect(0, 0, 63, 63);
+    SetColor(255, 255, 255);
+    DrawLine(0, 0, 63, 0, 1);
+    DrawLine(0, 0, 0, 63, 1);
+    DrawLine(0, 63, 63, 63, 1);
+    DrawLine(63, 63, 63, 0, 1);
+    End2D();
+    BackBufferToTex(texture, 0, 0);
+    return texture;
+}

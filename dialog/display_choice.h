@@ -1,0 +1,8 @@
+#pragma once
+
+// The display the 3D view opens with, as chosen in the settings dialog.
+struct DisplayChoice {
+    int width = 0;
+    int height = 0;
+    int fullscreen = 0; // 1 Fullscreen, 0 Windowed
+};

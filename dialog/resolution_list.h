@@ -1,0 +1,14 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+struct TGadget;
+
+// Slot k holds the key ("1280x720") of item k of the resolution list; the rest stay empty.
+inline constexpr int kResolutionKeySlots = 999;
+extern std::array<std::string, kResolutionKeySlots> resolutionKeys;
+
+// Fills the empty combo box with the display's 60 Hz modes at least 720 lines high, first of
+// each size, and selects the desktop's size.
+void FillResolutionList(TGadget* combo);

@@ -1,0 +1,9 @@
+#pragma once
+
+// The built-in text font: characters 32 to 127, 8 pixels wide and 16 high.
+inline constexpr int kFontFirstChar = 32;
+inline constexpr int kFontCharCount = 96;
+inline constexpr int kFontCharWidth = 8;
+inline constexpr int kFontCharHeight = 16;
+
+extern const unsigned char kFont8x16[kFontCharCount][kFontCharHeight];

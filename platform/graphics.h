@@ -1,0 +1,22 @@
+#pragma once
+
+// A graphics target: the 3D display or a canvas, each with its own OpenGL context.
+struct TGraphics {
+    int width = 0, height = 0; // pixels
+    int refreshHz = 0;         // the display's refresh rate, 0 when unknown
+    bool vsync = false;        // true when the driver waits for the retrace itself
+    void (*makeCurrent)(TGraphics*) = nullptr;
+    void (*swap)(TGraphics*) = nullptr;
+    void* native = nullptr;       // SDL_Window* or the canvas widget
+    double nextFlipSeconds = 0;   // pacing of flips where the driver cannot sync
+};
+
+// The current target. Opening the 3D display makes it current; SetGraphics changes it.
+TGraphics* CurrentGraphics();
+void SetGraphics(TGraphics* graphics);
+int GraphicsWidth();
+int GraphicsHeight();
+
+// Shows the back buffer. sync 1 waits for the vertical retrace; where the driver cannot, the
+// flip itself sleeps to keep frames at the display's refresh rate (60 Hz when unknown).
+void Flip(int sync = 1);

@@ -1,0 +1,22 @@
+#pragma once
+
+// The 3D display: one SDL window with a compatibility-profile OpenGL context.
+struct TGlobal {
+    // mode 1 fullscreen (switches the screen to width x height, depth bits, rate Hz),
+    // mode 2 a centred window of that client size. flags -1: double buffer, depth, accumulation.
+    // Returns false, with the reason in DisplayError(), when the display cannot be opened.
+    static bool Graphics3D(int width, int height, int depth = 0, int mode = 0, int rate = 60,
+                           int flags = -1);
+    // Renders every camera's view of the scene into the back buffer.
+    static void RenderWorld();
+};
+
+const char* DisplayError();
+bool DisplayOpen();
+struct SDL_Window* DisplayWindow();
+// Closes the display and restores the desktop's mode; nothing happens when none is open.
+void EndGraphics();
+
+// The application title, used as the caption of windows the platform opens itself.
+void AppTitle(const char* title);
+const char* AppTitle();

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+
+// The GUI toolkit layer over FLTK: gadgets, the event queue and timers.
+
+enum : int {
+    GADGET_DESKTOP = 0,
+    GADGET_WINDOW = 1,
+    GADGET_BUTTON = 2,
+    GADGET_PANEL = 3,
+    GADGET_COMBOBOX = 6,
+    GADGET_LABEL = 12,
+    GADGET_CANVAS = 17,
+};
+
+enum : int {
+    WINDOW_TITLEBAR = 1, // title bar with close box, fixed outer size
+    PANEL_GROUP = 3,     // captioned group box
+    BUTTON_RADIO = 3,
+    BUTTON_PUSH = 8,
+};
+
+enum : int {
+    EVENT_APPTERMINATE = 259,
+    EVENT_TIMERTICK = 2049,
+    EVENT_GADGETACTION = 8193,
+    EVENT_GADGETPAINT = 8194,
+    EVENT_GADGETSELECT = 8195,
+    EVENT_WINDOWCLOSE = 16387,
+};
+
+enum : int { ACTIVATE_FOCUS = 0, ACTIVATE_REDRAW = 13 };
+
+struct TGraphics;
+struct TGadgetImpl;
+
+struct TGadget {
+    int gadgetClass = 0;
+    TGadgetImpl* impl = nullptr;
+
+    int ClientWidth();
+    int ClientHeight();
+    void SetLayout(int left, int right, int top, int bottom);
+    void Activate(int command);
+    void SetSelected(int selected);
+    int State(); // buttons: 1 selected, 0 not, -1 indeterminate
+    int ItemCount();
+    void InsertItem(int index, const std::string& text, const std::string& tip = "",
+                    int icon = -1, void* extra = nullptr, int flags = 0);
+    void SelectItem(int index, int op = 1); // op 1 selects
+    int SelectedItem();                     // -1 when none
+    void CleanUp();                         // frees the gadget and its children
+};
+
+struct TTimer {
+    static TTimer* Create(float hertz, int event = 0);
+    int periodMs = 0;
+};
+
+struct TGUIDriver {
+    // class: GADGET_*; for gadgets inside a panel, x and y are relative to its client area.
+    static TGadget* CreateGadget(int gadgetClass, const std::string& text, int x, int y, int w,
+                                 int h, TGadget* group, int style);
+};
+
+TGadget* Desktop();
+TGraphics* CanvasGraphics(TGadget* canvas);
+
+// Waits until an event is queued and returns its id; EventSource() then names its gadget or
+// timer (nullptr for neither).
+int WaitEvent();
+void* EventSource();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+// An 8-bit RGBA image, rows top first.
+struct TPixmap {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels; // width * height * 4
+    unsigned glName = 0;               // texture in the context it was first drawn in
+    void* glContext = nullptr;
+};
+
+inline constexpr int kPixmapMaxSide = 8192;
+
+// Decodes a PNG file (any colour type, bit depth, palette, transparency, interlacing).
+// Returns nullptr when the file cannot be read or decoded or is larger than the limit.
+TPixmap* LoadPixmap(const char* path);
+TPixmap* LoadPixmapFromMemory(const unsigned char* data, unsigned long size);

@@ -1,0 +1,4 @@
+#pragma once
+
+void SeedRnd(unsigned seed);
+double Rnd(double low, double high); // uniform in [low, high), strictly below high

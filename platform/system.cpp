@@ -1,0 +1,75 @@
+#include "system.h"
+
+#include "graphics3d.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string appFile;
+std::string appDir;
+volatile sig_atomic_t terminateSignalled = 0;
+int signalPipe[2] = {-1, -1};
+
+void OnTerminateSignal(int) {
+    terminateSignalled = 1;
+    int saved = errno;
+    char byte = 1;
+    [[maybe_unused]] ssize_t written = write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+std::string ExecutablePath(const char* argv0) {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) return std::string(path, size_t(length));
+    if (argv0 && realpath(argv0, path)) return path;
+    return argv0 ? argv0 : "";
+}
+
+} // namespace
+
+void StartPlatform(const char* argv0) {
+    appFile = ExecutablePath(argv0);
+    size_t slash = appFile.rfind('/');
+    appDir = slash == std::string::npos ? "." : appFile.substr(0, slash == 0 ? 1 : slash);
+    // Should the folder be unreachable, relative asset paths resolve where we were started;
+    // the dialog copes with a missing logo.
+    [[maybe_unused]] int changed = chdir(appDir.c_str());
+
+    if (pipe(signalPipe) == 0) {
+        for (int fd : signalPipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    struct sigaction action = {};
+    action.sa_handler = OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+const std::string& AppFile() { return appFile; }
+const std::string& AppDir() { return appDir; }
+
+unsigned MilliSecs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return unsigned(now.tv_sec) * 1000u + unsigned(now.tv_nsec / 1000000);
+}
+
+bool TerminateSignalled() { return terminateSignalled != 0; }
+int TerminateSignalFd() { return signalPipe[0]; }
+
+void EndProcess(int status) {
+    EndGraphics();
+    std::exit(status);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// A texture owned by the engine. Coordinates drawn = t / scale - position, repeating.
+struct TTexture {
+    unsigned glName = 0; // 0 until a display is open
+    int width = 0, height = 0;
+    int flags = 0;
+    float scaleU = 1, scaleV = 1;
+    float positionU = 0, positionV = 0;
+
+    static TTexture* CreateTexture(int width, int height, int flags = 1, int frames = 1);
+};
+
+void ScaleTexture(TTexture* texture, float u, float v);
+void PositionTexture(TTexture* texture, float u, float v);
+// Copies the back buffer's top-left texture-sized block, top row first as 2D drawing sees it.
+void BackBufferToTex(TTexture* texture, int mipmap = 0, int frame = 0);
