@@ -2,6 +2,51 @@
 
 #include "display_choice.h"
 
+struct TGadget;
+struct TPixmap;
+struct TTimer;
+
 // Shows the settings dialog and returns the choice after "Launch Demo", the dialog window
 // gone. "Cancel", the close box and a terminate request end the program instead.
 DisplayChoice RunSettingsDialog();
+
+// The dialog's parts, made once; the timer and the logo outlive the window.
+struct SettingsDialog {
+    TTimer* redrawTimer = nullptr;
+    TPixmap* logo = nullptr; // nullptr when logo/logo.png is missing or undecodable
+    TGadget* window = nullptr;
+    TGadget* canvas = nullptr;
+    TGadget* panel = nullptr;
+    TGadget* combo = nullptr;
+    TGadget* fullscreen = nullptr;
+    TGadget* windowed = nullptr;
+    TGadget* launch = nullptr;
+    TGadget* cancel = nullptr;
+};
+
+inline constexpr const char* kAppTitle =
+    "Gravity Demo by Marvolen [https://gravity-demo.example.org]";
+inline constexpr int kDialogWidth = 512, kDialogHeight = 480; // outer size, frame included
+inline constexpr int kLogoHeight = 256;                       // the height the layout is made for
+inline constexpr int kPanelTop = kLogoHeight + 10;
+
+struct DialogPosition {
+    int x, y;
+};
+// The window's top-left corner on a desktop work area of that size, centred by integer halves.
+DialogPosition DialogWindowPosition(int workWidth, int workHeight);
+// The logo's own height; without a logo the canvas keeps the designed height and shows black.
+int LogoCanvasHeight(const TPixmap* logo);
+
+enum class DialogAction { None, Repaint, Paint, Launch, End };
+DialogAction DialogEventAction(const SettingsDialog& dialog, int event, void* source);
+
+// The display for combo item `item` (-1: none) and the Fullscreen button's state. Without a
+// selected item the desktop's size is taken, so a launch always opens a display.
+DisplayChoice LaunchChoice(int item, int fullscreenState);
+
+// The steps RunSettingsDialog is made of: build the window, paint the logo canvas, and the
+// launch, which frees the window.
+SettingsDialog& BuildSettingsDialog();
+void PaintSettingsDialog(const SettingsDialog& dialog);
+DisplayChoice LaunchSettingsDialog(SettingsDialog& dialog);

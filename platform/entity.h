@@ -6,7 +6,8 @@ struct TTexture;
 
 // Scene-graph entities. Axes: y up, +z away from an unrotated camera, angles in degrees.
 // World transform = parent x translation x rotation (yaw about y, pitch about x, roll about z)
-// x scale. Positive pitch tilts +z toward -y; positive yaw turns +z toward -x.
+// x scale. Positive pitch tilts +z toward -y; positive yaw turns +z toward -x; positive roll
+// turns +x toward +y.
 // Positions, rotations and scales are singles; the math needs no display.
 
 enum class EntityKind { Pivot, Mesh, Camera };
@@ -49,6 +50,8 @@ struct TCamera : TEntity {
 
 // Every entity created so far, in creation order; the renderer walks it.
 const std::vector<TEntity*>& AllEntities();
+// Frees the entity and its children (a scene that is rebuilt, e.g. between tests).
+void FreeEntity(TEntity* entity);
 
 void PositionEntity(TEntity* entity, float x, float y, float z, int global = 0);
 void RotateEntity(TEntity* entity, float pitch, float yaw, float roll, int global = 0);

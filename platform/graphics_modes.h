@@ -12,7 +12,8 @@ int CountGraphicsModes();
 TGraphicsMode GetGraphicsMode(int index);
 void DesktopSize(int& width, int& height);
 
-// Tests steer what the system reports; an empty override returns to the real display.
+// Tests steer what the system reports (an empty list is a display without modes); clearing
+// the override returns to the real display.
 void OverrideGraphicsModes(const std::vector<TGraphicsMode>& modes, int desktopWidth,
                            int desktopHeight);
 void ClearGraphicsModesOverride();

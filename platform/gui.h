@@ -46,6 +46,7 @@ struct TGadget {
     void SetSelected(int selected);
     int State(); // buttons: 1 selected, 0 not, -1 indeterminate
     int ItemCount();
+    std::string ItemText(int index); // as inserted; "" for no such item
     void InsertItem(int index, const std::string& text, const std::string& tip = "",
                     int icon = -1, void* extra = nullptr, int flags = 0);
     void SelectItem(int index, int op = 1); // op 1 selects
@@ -54,8 +55,11 @@ struct TGadget {
 };
 
 struct TTimer {
-    static TTimer* Create(float hertz, int event = 0);
+    // event 0 gives TimerTick events; a pending one from the same timer is not repeated.
+    static TTimer* Create(float hertz, int event = 0); // nullptr unless hertz > 0
+    void Stop(); // no further ticks; pending ones are dropped
     int periodMs = 0;
+    int event = EVENT_TIMERTICK;
 };
 
 struct TGUIDriver {
@@ -68,6 +72,11 @@ TGadget* Desktop();
 TGraphics* CanvasGraphics(TGadget* canvas);
 
 // Waits until an event is queued and returns its id; EventSource() then names its gadget or
-// timer (nullptr for neither).
+// timer (nullptr for neither). At most 256 events wait, further ones are dropped, and a
+// TimerTick that finds one from the same source waiting is folded into it.
 int WaitEvent();
+// Like WaitEvent without sleeping: handles pending system events and returns 0 when none is
+// queued.
+int PollEvent();
 void* EventSource();
+void PostEvent(int id, void* source);

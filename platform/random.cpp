@@ -17,7 +17,9 @@ std::uint64_t Next() {
 
 } // namespace
 
-void SeedRnd(unsigned seed) { state = seed; }
+void SeedRnd(unsigned seed) {
+    state = seed;
+}
 
 double Rnd(double low, double high) {
     double unit = double(Next() >> 11) * 0x1.0p-53; // 53 random bits in [0, 1)

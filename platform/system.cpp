@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 namespace {
 
 std::string appFile;
@@ -23,6 +25,14 @@ void OnTerminateSignal(int) {
     char byte = 1;
     [[maybe_unused]] ssize_t written = write(signalPipe[1], &byte, 1);
     errno = saved;
+}
+
+// A lost X server is fatal to Xlib. Say so in one line and leave at once: exit handlers would
+// talk to the dead connection.
+int OnDisplayLost(Display*) {
+    static const char message[] = "gravity-demo: lost the connection to the X display\n";
+    [[maybe_unused]] ssize_t written = write(2, message, sizeof message - 1);
+    _exit(1);
 }
 
 std::string ExecutablePath(const char* argv0) {
@@ -49,6 +59,8 @@ void StartPlatform(const char* argv0) {
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
     }
+    XSetIOErrorHandler(OnDisplayLost);
+
     struct sigaction action = {};
     action.sa_handler = OnTerminateSignal;
     sigemptyset(&action.sa_mask);

@@ -13,5 +13,7 @@ struct TTexture {
 
 void ScaleTexture(TTexture* texture, float u, float v);
 void PositionTexture(TTexture* texture, float u, float v);
+// The texture transform as a column-major OpenGL matrix: drawn = t / scale - position.
+void TextureMatrix(const TTexture* texture, double out[16]);
 // Copies the back buffer's top-left texture-sized block, top row first as 2D drawing sees it.
 void BackBufferToTex(TTexture* texture, int mipmap = 0, int frame = 0);

@@ -1,0 +1,149 @@
+#include "settings_dialog.h"
+
+#include "draw2d.h"
+#include "end_program.h"
+#include "graphics.h"
+#include "graphics3d.h"
+#include "graphics_modes.h"
+#include "gui.h"
+#include "pixmap.h"
+#include "resolution_list.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+SettingsDialog settingsDialog;
+
+TGadget* Create(int gadgetClass, const char* text, int x, int y, int w, int h, TGadget* group,
+                int style) {
+    return TGUIDriver::CreateGadget(gadgetClass, text, x, y, w, h, group, style);
+}
+
+void BeginCanvas2D() {
+    Begin2D();
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, GraphicsWidth(), GraphicsHeight(), 0, -1, 1);
+}
+
+void EndCanvas2D() {
+    End2D();
+}
+
+} // namespace
+
+DialogPosition DialogWindowPosition(int workWidth, int workHeight) {
+    return {workWidth / 2 - kDialogWidth / 2, workHeight / 2 - kDialogHeight / 2};
+}
+
+int LogoCanvasHeight(const TPixmap* logo) {
+    return logo ? logo->height : kLogoHeight;
+}
+
+DialogAction DialogEventAction(const SettingsDialog& dialog, int event, void* source) {
+    switch (event) {
+    case EVENT_WINDOWCLOSE:
+    case EVENT_APPTERMINATE:
+        return DialogAction::End;
+    case EVENT_GADGETACTION:
+        if (source == dialog.cancel) return DialogAction::End;
+        if (source == dialog.launch) return DialogAction::Launch;
+        return DialogAction::None;
+    case EVENT_TIMERTICK:
+        return dialog.redrawTimer && source == dialog.redrawTimer ? DialogAction::Repaint
+                                                                  : DialogAction::None;
+    case EVENT_GADGETPAINT:
+        return DialogAction::Paint;
+    default:
+        return DialogAction::None;
+    }
+}
+
+DisplayChoice LaunchChoice(int item, int fullscreenState) {
+    DisplayChoice choice;
+    if (item >= 0 && item < kResolutionKeySlots && !resolutionKeys[size_t(item)].empty()) {
+        const std::string& key = resolutionKeys[size_t(item)];
+        std::size_t x = key.find('x');
+        choice.width = std::atoi(key.substr(0, x).c_str());
+        choice.height = std::atoi(key.substr(x + 1).c_str());
+    } else {
+        DesktopSize(choice.width, choice.height);
+    }
+    choice.fullscreen = fullscreenState == 1 ? 1 : 0;
+    return choice;
+}
+
+SettingsDialog& BuildSettingsDialog() {
+    SettingsDialog& d = settingsDialog;
+    TGadget* desktop = Desktop();
+    DialogPosition position = DialogWindowPosition(desktop->ClientWidth(), desktop->ClientHeight());
+    d.redrawTimer = TTimer::Create(60);
+    delete d.logo;
+    d.logo = LoadPixmap("logo/logo.png");
+    resolutionKeys.fill("");
+    AppTitle(kAppTitle);
+
+    d.window = Create(GADGET_WINDOW, kAppTitle, position.x, position.y, kDialogWidth, kDialogHeight,
+                      nullptr, WINDOW_TITLEBAR);
+    d.canvas = Create(GADGET_CANVAS, "", 0, 0, kDialogWidth, LogoCanvasHeight(d.logo), d.window, 0);
+    d.canvas->SetLayout(1, 1, 1, 1);
+    d.canvas->Activate(ACTIVATE_FOCUS);
+    d.panel = Create(GADGET_PANEL, "Demo Graphics settings", 10, kPanelTop, kDialogWidth - 25,
+                     kDialogHeight - kLogoHeight - 50, d.window, PANEL_GROUP);
+
+    Create(GADGET_LABEL, "Graphics Resolution:", 96, 27, 128, 24, d.panel, 0);
+    d.combo = Create(GADGET_COMBOBOX, "", 224, 24, 172, 32, d.panel, 0);
+    FillResolutionList(d.combo);
+    Create(GADGET_LABEL, "Screen Mode:", 96, 51, 128, 24, d.panel, 0);
+    d.fullscreen = Create(GADGET_BUTTON, "Fullscreen", 224, 48, 96, 24, d.panel, BUTTON_RADIO);
+    d.windowed = Create(GADGET_BUTTON, "Windowed", 320, 48, 96, 24, d.panel, BUTTON_RADIO);
+    d.fullscreen->SetSelected(1);
+    d.launch = Create(GADGET_BUTTON, "Launch Demo", 112, 86, 128, 24, d.panel, BUTTON_PUSH);
+    d.cancel = Create(GADGET_BUTTON, "Cancel", 256, 86, 128, 24, d.panel, BUTTON_PUSH);
+    return d;
+}
+
+void PaintSettingsDialog(const SettingsDialog& dialog) {
+    SetGraphics(CanvasGraphics(dialog.canvas));
+    BeginCanvas2D();
+    if (dialog.logo)
+        DrawPixmap(dialog.logo, float(kDialogWidth / 2 - dialog.logo->width / 2), 0);
+    else
+        Cls();
+    EndCanvas2D();
+    Flip(1);
+}
+
+DisplayChoice LaunchSettingsDialog(SettingsDialog& dialog) {
+    DisplayChoice choice = LaunchChoice(dialog.combo->SelectedItem(), dialog.fullscreen->State());
+    dialog.window->CleanUp();
+    // The gadgets went with the window; the timer keeps ticking and the logo stays loaded.
+    dialog = {dialog.redrawTimer, dialog.logo};
+    return choice;
+}
+
+DisplayChoice RunSettingsDialog() {
+    SettingsDialog& dialog = BuildSettingsDialog();
+    for (;;) {
+        int event = WaitEvent();
+        switch (DialogEventAction(dialog, event, EventSource())) {
+        case DialogAction::End:
+            EndProgram();
+        case DialogAction::Launch:
+            return LaunchSettingsDialog(dialog);
+        case DialogAction::Repaint:
+            dialog.canvas->Activate(ACTIVATE_REDRAW);
+            break;
+        case DialogAction::Paint:
+            PaintSettingsDialog(dialog);
+            break;
+        case DialogAction::None:
+            break;
+        }
+    }
+}

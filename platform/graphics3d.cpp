@@ -1,0 +1,177 @@
+#include "graphics3d.h"
+
+#include "gl_state.h"
+#include "graphics.h"
+#include "input.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string title;
+std::string error;
+SDL_Window* window = nullptr;
+SDL_GLContext context = nullptr;
+TGraphics display;
+int swapInterval = -1; // as last set in the driver; -1 unknown
+
+// Buffer bits of the flags argument; -1 asks for the default.
+constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
+              kAccumBuffer = 32;
+constexpr int kDefaultBuffers = kBackBuffer | kDepthBuffer | kAccumBuffer;
+
+void MakeCurrent(TGraphics*) { SDL_GL_MakeCurrent(window, context); }
+
+void Swap(TGraphics* g) {
+    // A flip without sync must not wait for a driver that would.
+    const int wanted = g->sync && g->vsync ? 1 : 0;
+    if (wanted != swapInterval) {
+        SDL_GL_SetSwapInterval(wanted);
+        swapInterval = wanted;
+    }
+    SDL_GL_SwapWindow(window);
+}
+
+bool Fail(std::string reason) {
+    error = std::move(reason);
+    return false;
+}
+
+bool StartVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM are ours
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Without a display SDL falls back to drivers that show nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("no display found");
+        return false;
+    }
+    static bool quitAtExit = false;
+    if (!quitAtExit) std::atexit(SDL_Quit);
+    quitAtExit = true;
+    return true;
+}
+
+void SetBufferAttributes(int buffers, bool accumulation) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, buffers & kAlphaBuffer ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, buffers & kBackBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, buffers & kDepthBuffer ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, buffers & kStencilBuffer ? 8 : 0);
+    const int accum = accumulation ? 8 : 0;
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, accum);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, accum);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, accum);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, accum);
+}
+
+int RefreshRate() {
+    SDL_DisplayMode mode;
+    const int index = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    if (SDL_GetDesktopDisplayMode(index, &mode) == 0) return mode.refresh_rate;
+    return 0;
+}
+
+void CloseWindow() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window); // also gives the desktop its mode back
+    context = nullptr;
+    window = nullptr;
+}
+
+} // namespace
+
+bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, int flags) {
+    EndGraphics();
+    error.clear();
+    if (width <= 0 || height <= 0)
+        return Fail("no display of " + std::to_string(width) + "x" + std::to_string(height));
+    if (!StartVideo()) return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
+
+    const bool fullscreen = mode == 1;
+    SDL_DisplayMode closest = {};
+    if (fullscreen) {
+        const SDL_DisplayMode wanted = {
+            depth == 16 ? Uint32(SDL_PIXELFORMAT_RGB565) : Uint32(SDL_PIXELFORMAT_RGB888), width,
+            height, rate, nullptr};
+        if (!SDL_GetClosestDisplayMode(0, &wanted, &closest))
+            return Fail("no display mode " + std::to_string(width) + "x" + std::to_string(height) +
+                        " at " + std::to_string(rate) + " Hz");
+    }
+
+    // A window of our own needs no compositor bypass; a fullscreen one gains from it.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, fullscreen ? "1" : "0");
+    const int buffers = flags == -1 ? kDefaultBuffers : flags;
+    const Uint32 windowFlags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+    // Many drivers have no accumulation buffer; nothing here needs one, so do without.
+    for (bool accumulation : {(buffers & kAccumBuffer) != 0, false}) {
+        SetBufferAttributes(buffers, accumulation);
+        window = SDL_CreateWindow(AppTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, windowFlags);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (context) break;
+        CloseWindow();
+    }
+    if (!window) return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
+    if (fullscreen && SDL_SetWindowDisplayMode(window, &closest) != 0) {
+        CloseWindow();
+        return Fail("cannot switch to display mode " + std::to_string(closest.w) + "x" +
+                    std::to_string(closest.h) + " at " + std::to_string(closest.refresh_rate) +
+                    " Hz: " + SDL_GetError());
+    }
+    SDL_ShowWindow(window);
+    SDL_GL_MakeCurrent(window, context);
+
+    display = TGraphics{};
+    SDL_GL_GetDrawableSize(window, &display.width, &display.height);
+    display.refreshHz = RefreshRate();
+    display.vsync = SDL_GL_SetSwapInterval(1) == 0;
+    swapInterval = display.vsync ? 1 : -1;
+    display.makeCurrent = MakeCurrent;
+    display.swap = Swap;
+    display.native = window;
+    SetGraphics(&display);
+
+    CreateTextureNames();
+    Prepare2DResources();
+    PrepareAllMeshGeometry();
+    FlushInput();
+    return true;
+}
+
+const char* DisplayError() { return error.c_str(); }
+bool DisplayOpen() { return window != nullptr; }
+SDL_Window* DisplayWindow() { return window; }
+
+void EndGraphics() {
+    if (!window) return;
+    SDL_GL_MakeCurrent(window, context);
+    ReleaseMeshGeometry();
+    ReleaseTextureNames();
+    Release2DResources();
+    if (CurrentGraphics() == &display) SetGraphics(nullptr);
+    CloseWindow();
+    FlushInput();
+}
+
+void AppTitle(const char* text) {
+    title = text ? text : "";
+    if (window) SDL_SetWindowTitle(window, title.c_str());
+}
+
+const char* AppTitle() { return title.c_str(); }

@@ -1,0 +1,271 @@
+#include "entity.h"
+#include "gl_state.h"
+#include "graphics.h"
+#include "graphics3d.h"
+#include "mat4.h"
+#include "texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// Meshes without full-bright get this share of their colour: there are no lights.
+constexpr float kAmbient = 0.5f;
+
+struct Vertex {
+    float x, y, z, u, v;
+};
+
+struct Geometry {
+    int key = 0; // sphere segments; 0 for the cube
+    GLuint vertexBuffer = 0, indexBuffer = 0;
+    GLsizei indexCount = 0;
+};
+
+struct Blended {
+    double distance2;
+    size_t order;
+    TEntity* mesh;
+};
+
+std::vector<Geometry> geometries;
+std::vector<Blended> blended; // reused by every frame
+
+int GeometryKey(const TEntity* mesh) { return mesh->shape == MeshShape::Cube ? 0 : mesh->segments; }
+
+// Faces are wound counterclockwise as seen from outside on our screen (x right, y up, +z
+// into it), which is how OpenGL sees them too once the view has flipped z.
+void AddQuad(std::vector<GLushort>& indices, int a, int b, int c, int d) {
+    for (int i : {a, b, c, a, c, d}) indices.push_back(GLushort(i));
+}
+
+void BuildCube(std::vector<Vertex>& vertices, std::vector<GLushort>& indices) {
+    // Outward normal n and the face's up u; right = n x u, as seen from outside.
+    static constexpr int kFaces[6][2][3] = {
+        {{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 1, 0}},  {{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, -1}},
+    };
+    for (const auto& face : kFaces) {
+        const int* n = face[0];
+        const int* u = face[1];
+        const int r[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2],
+                          n[0] * u[1] - n[1] * u[0]};
+        const int first = int(vertices.size());
+        // Bottom-left, bottom-right, top-right, top-left; texture row 0 at the top.
+        static constexpr int kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& c : kCorners) {
+            float p[3];
+            for (int i = 0; i < 3; ++i) p[i] = float(n[i] + c[0] * r[i] + c[1] * u[i]);
+            vertices.push_back({p[0], p[1], p[2], float(c[0] + 1) / 2, float(1 - c[1]) / 2});
+        }
+        AddQuad(indices, first, first + 1, first + 2, first + 3);
+    }
+}
+
+void BuildSphere(int segments, std::vector<Vertex>& vertices, std::vector<GLushort>& indices) {
+    const int rings = std::max(segments / 2, 2);
+    for (int i = 0; i <= rings; ++i) {
+        const double theta = std::numbers::pi * i / rings; // from the top pole down
+        for (int j = 0; j <= segments; ++j) {
+            // Longitude from -z (the side an unrotated camera sees) toward +x.
+            const double phi = 2 * std::numbers::pi * j / segments - std::numbers::pi / 2;
+            vertices.push_back({float(std::sin(theta) * std::cos(phi)), float(std::cos(theta)),
+                                float(std::sin(theta) * std::sin(phi)), float(j) / segments,
+                                float(i) / rings});
+        }
+    }
+    const int row = segments + 1;
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const int topLeft = i * row + j;
+            AddQuad(indices, topLeft + row, topLeft + row + 1, topLeft + 1, topLeft);
+        }
+}
+
+const Geometry* FindGeometry(int key) {
+    for (const Geometry& g : geometries)
+        if (g.key == key) return &g;
+    return nullptr;
+}
+
+void Upload(int key) {
+    std::vector<Vertex> vertices;
+    std::vector<GLushort> indices;
+    if (key == 0)
+        BuildCube(vertices, indices);
+    else
+        BuildSphere(key, vertices, indices);
+    Geometry g;
+    g.key = key;
+    g.indexCount = GLsizei(indices.size());
+    glGenBuffers(1, &g.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &g.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    geometries.push_back(g);
+}
+
+// Perspective with a 90 degree horizontal view: x_ndc = x / -z, y_ndc = y * aspect / -z.
+void LoadProjection(const TCamera* camera, double aspect) {
+    const double n = camera->rangeNear, f = camera->rangeFar;
+    double m[16] = {};
+    m[0] = 1;
+    m[5] = aspect;
+    m[10] = -(f + n) / (f - n);
+    m[11] = -1;
+    m[14] = -2 * f * n / (f - n);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(m);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+Mat4 WorldOf(const TEntity* entity) {
+    Mat4 w;
+    EntityWorldMatrix(entity, w.m);
+    return w;
+}
+
+void DrawMesh(const TEntity* mesh, const Mat4& view) {
+    const Geometry* g = FindGeometry(GeometryKey(mesh));
+    if (!g) return;
+    glLoadMatrixd((view * WorldOf(mesh)).m);
+
+    const float light = mesh->fx & 1 ? 1.0f : kAmbient;
+    glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light,
+              mesh->alpha);
+    if (mesh->fx & 16)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+
+    const TTexture* texture = mesh->texture;
+    if (texture && texture->glName) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture->glName);
+        double m[16];
+        TextureMatrix(texture, m);
+        glMatrixMode(GL_TEXTURE);
+        glLoadMatrixd(m);
+        glMatrixMode(GL_MODELVIEW);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, g->vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->indexBuffer);
+    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), nullptr);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void SetBlend(int mode) {
+    switch (mode) {
+    case 2: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
+    case 3: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+    default: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    }
+}
+
+void RenderCamera(const TCamera* camera, const TGraphics* g) {
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    LoadProjection(camera, double(g->width) / double(g->height));
+
+    // Our world has +z into the screen; OpenGL's eye looks down -z.
+    const Mat4 cameraWorld = WorldOf(camera);
+    Mat4 flipZ;
+    flipZ.at(2, 2) = -1;
+    const Mat4 view = flipZ * InverseAffine(cameraWorld);
+
+    const std::vector<TEntity*>& entities = AllEntities();
+    blended.clear();
+    blended.reserve(entities.size());
+    glDisable(GL_BLEND);
+    for (size_t i = 0; i < entities.size(); ++i) {
+        TEntity* e = entities[i];
+        if (e->kind != EntityKind::Mesh || e->alpha <= 0) continue;
+        if (e->alpha < 1 || e->blend == 2 || e->blend == 3) {
+            const Mat4 w = WorldOf(e);
+            double d2 = 0;
+            for (int k = 0; k < 3; ++k) {
+                const double d = w.at(k, 3) - cameraWorld.at(k, 3);
+                d2 += d * d;
+            }
+            blended.push_back({d2, i, e});
+        } else {
+            DrawMesh(e, view);
+        }
+    }
+
+    // Blended meshes farthest first, over the opaque picture, leaving the depth buffer alone.
+    std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+        return a.distance2 != b.distance2 ? a.distance2 > b.distance2 : a.order < b.order;
+    });
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (const Blended& b : blended) {
+        SetBlend(b.mesh->blend);
+        DrawMesh(b.mesh, view);
+    }
+}
+
+} // namespace
+
+void PrepareMeshGeometry(const TEntity* mesh) {
+    if (!DisplayOpen() || mesh->kind != EntityKind::Mesh || mesh->shape == MeshShape::None) return;
+    const int key = GeometryKey(mesh);
+    if (!FindGeometry(key)) Upload(key);
+}
+
+void PrepareAllMeshGeometry() {
+    for (const TEntity* e : AllEntities()) PrepareMeshGeometry(e);
+}
+
+void ReleaseMeshGeometry() {
+    for (Geometry& g : geometries) {
+        glDeleteBuffers(1, &g.vertexBuffer);
+        glDeleteBuffers(1, &g.indexBuffer);
+    }
+    geometries.clear();
+}
+
+void TGlobal::RenderWorld() {
+    TGraphics* g = CurrentGraphics();
+    if (!DisplayOpen() || !g || g->width <= 0 || g->height <= 0) return;
+
+    glViewport(0, 0, g->width, g->height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_LIGHTING);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glMatrixMode(GL_MODELVIEW);
+
+    for (const TEntity* e : AllEntities())
+        if (e->kind == EntityKind::Camera) RenderCamera(static_cast<const TCamera*>(e), g);
+
+    // Leave the state that 2D drawing and other GL users start from.
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}

@@ -1,0 +1,203 @@
+// Opening and closing the display, and the input it delivers, on the test X server.
+#include "gl_fixture.h"
+
+#include "input.h"
+#include "texture.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace gltest;
+
+namespace {
+
+bool RealModes() {
+    const char* server = std::getenv("GD_XSERVER");
+    return server && std::strcmp(server, "xorg") == 0;
+}
+
+void Push(const SDL_Event& e) {
+    SDL_Event copy = e;
+    SDL_PushEvent(&copy);
+}
+
+void PushKey(SDL_Scancode code, bool down, bool repeat = false) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.scancode = code;
+    Push(e);
+}
+
+TEST(Display, OpensACentredWindowOfTheClientSizeCaptionedWithTheTitle) {
+    AppTitle("Engine under test");
+    ASSERT_TRUE(TGlobal::Graphics3D(320, 200, 0, 2, 60, -1)) << DisplayError();
+    EXPECT_EQ(GraphicsWidth(), 320);
+    EXPECT_EQ(GraphicsHeight(), 200);
+    ASSERT_NE(CurrentGraphics(), nullptr);
+    EXPECT_EQ(CurrentGraphics()->native, DisplayWindow());
+    EXPECT_STREQ(SDL_GetWindowTitle(DisplayWindow()), "Engine under test");
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(DisplayWindow(), &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    SDL_Rect bounds;
+    SDL_GetDisplayBounds(0, &bounds);
+    SDL_GetWindowPosition(DisplayWindow(), &x, &y);
+    // The window manager may add its frame; the client area stays about centred.
+    EXPECT_NEAR(x, bounds.x + (bounds.w - 320) / 2, 30);
+    EXPECT_NEAR(y, bounds.y + (bounds.h - 200) / 2, 30);
+
+    EndGraphics();
+    EXPECT_FALSE(DisplayOpen());
+    EXPECT_EQ(CurrentGraphics(), nullptr);
+    EXPECT_EQ(GraphicsWidth(), 0);
+}
+
+TEST(Display, ReopeningKeepsTexturesAndMeshesUsable) {
+    ClearScene();
+    TTexture* texture = TTexture::CreateTexture(8, 8, 1, 1); // before any display
+    EXPECT_EQ(texture->glName, 0u);
+    ASSERT_TRUE(OpenDisplay(200, 100)) << DisplayError();
+    EXPECT_NE(texture->glName, 0u);
+    EndGraphics();
+    EXPECT_EQ(texture->glName, 0u);
+
+    // A scene built while no display is open renders once one is.
+    TCamera* camera = TCamera::CreateCamera();
+    TMesh* sphere = TMesh::CreateSphere(12);
+    PositionEntity(sphere, 0, 0, 4);
+    EntityFX(sphere, 1);
+    ASSERT_TRUE(OpenDisplay(200, 100)) << DisplayError();
+    TGlobal::RenderWorld();
+    EXPECT_EQ(ReadPixel(100, 50), (Rgb{255, 255, 255}));
+    FreeEntity(camera);
+    FreeEntity(sphere);
+}
+
+TEST(Display, OpeningClearsPolledInput) {
+    ASSERT_TRUE(OpenDisplay()) << DisplayError();
+    InputKey(KEY_ESCAPE, true);
+    InputMouseButton(1, true);
+    InputCloseRequest();
+    EndGraphics();
+    ASSERT_TRUE(OpenDisplay()) << DisplayError();
+    EXPECT_EQ(KeyHit(KEY_ESCAPE), 0);
+    EXPECT_EQ(KeyDown(KEY_ESCAPE), 0);
+    EXPECT_EQ(MouseDown(1), 0);
+    EXPECT_EQ(CloseRequest(), 0);
+}
+
+TEST(Display, FullscreenSwitchesTheModeAndClosingRestoresIt) {
+    if (!RealModes()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER=xorg)";
+    EndGraphics();
+    ASSERT_TRUE(OpenDisplay(320, 200)); // brings the video system up
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &desktop), 0);
+    EndGraphics();
+    if (desktop.w == 1280 && desktop.h == 720) GTEST_SKIP() << "the desktop is 1280x720 already";
+
+    ASSERT_TRUE(TGlobal::Graphics3D(1280, 720, 32, 1, 60, -1)) << DisplayError();
+    SDL_DisplayMode mode;
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0);
+    EXPECT_EQ(mode.w, 1280);
+    EXPECT_EQ(mode.h, 720);
+    EXPECT_EQ(GraphicsWidth(), 1280);
+    EXPECT_EQ(GraphicsHeight(), 720);
+    EXPECT_EQ(CurrentGraphics()->refreshHz, mode.refresh_rate);
+    EndGraphics();
+
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0);
+    EXPECT_EQ(mode.w, desktop.w);
+    EXPECT_EQ(mode.h, desktop.h);
+}
+
+TEST(Display, AModeThatDoesNotExistFailsWithAReason) {
+    EXPECT_FALSE(TGlobal::Graphics3D(99999, 99999, 32, 1, 60, -1));
+    EXPECT_STREQ(DisplayError(), "no display mode 99999x99999 at 60 Hz");
+    EXPECT_FALSE(DisplayOpen());
+}
+
+TEST(DisplayDeathTest, WithoutAnXServerOpeningFailsWithAReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, no SDL state inherited
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            const bool opened = TGlobal::Graphics3D(640, 480, 0, 2, 60, -1);
+            std::fprintf(stderr, "%s\n", DisplayError());
+            std::exit(opened ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(1), "cannot open the X display");
+}
+
+TEST(Input, KeysArriveAsVirtualKeyCodesAndRepeatsAreNoNewHits) {
+    ASSERT_TRUE(OpenDisplay()) << DisplayError();
+    const struct {
+        SDL_Scancode code;
+        int key;
+    } keys[] = {
+        {SDL_SCANCODE_ESCAPE, 27}, {SDL_SCANCODE_LEFT, 37},  {SDL_SCANCODE_UP, 38},
+        {SDL_SCANCODE_RIGHT, 39},  {SDL_SCANCODE_DOWN, 40},  {SDL_SCANCODE_F1, 112},
+        {SDL_SCANCODE_F2, 113},    {SDL_SCANCODE_F3, 114},   {SDL_SCANCODE_F12, 123},
+        {SDL_SCANCODE_A, 65},      {SDL_SCANCODE_Z, 90},     {SDL_SCANCODE_0, 48},
+        {SDL_SCANCODE_1, 49},      {SDL_SCANCODE_9, 57},     {SDL_SCANCODE_SPACE, 32},
+        {SDL_SCANCODE_RETURN, 13},
+    };
+    for (const auto& k : keys) {
+        PushKey(k.code, true);
+        PushKey(k.code, true, true); // auto-repeat
+        EXPECT_EQ(KeyDown(k.key), 1) << k.key;
+        PushKey(k.code, false);
+        PushKey(k.code, true);
+        EXPECT_EQ(KeyHit(k.key), 2) << k.key;
+        EXPECT_EQ(KeyHit(k.key), 0) << k.key; // the query cleared it
+        EXPECT_EQ(KeyDown(k.key), 1) << k.key;
+        PushKey(k.code, false);
+        EXPECT_EQ(KeyDown(k.key), 0) << k.key;
+    }
+}
+
+TEST(Input, MouseButtonsPositionAndCloseRequests) {
+    ASSERT_TRUE(OpenDisplay()) << DisplayError();
+    SDL_Event e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 12, e.button.y = 34;
+    Push(e);
+    EXPECT_EQ(MouseDown(2), 1);
+    EXPECT_EQ(MouseDown(1), 0);
+    // Held, the pointer reports outside the window as well.
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = -15, motion.motion.y = 900;
+    Push(motion);
+    EXPECT_EQ(MouseX(), -15);
+    EXPECT_EQ(MouseY(), 900);
+    e.type = SDL_MOUSEBUTTONUP;
+    Push(e);
+    EXPECT_EQ(MouseDown(2), 0);
+
+    MoveMouse(256, 288); // seen before any motion event comes
+    EXPECT_EQ(MouseX(), 256);
+    EXPECT_EQ(MouseY(), 288);
+
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_EQ(CloseRequest(), 1);
+    EXPECT_EQ(CloseRequest(), 0);
+    SDL_Event close = {};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(DisplayWindow());
+    Push(close);
+    EXPECT_EQ(CloseRequest(), 1);
+    EXPECT_EQ(CloseRequest(), 0);
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+# What the program and its tests need from Debian 12, and how to get what is missing.
+# Sourced by run.sh and test.sh.
+
+# Building and running the program.
+run_packages=(
+    cmake make g++ pkg-config
+    libsdl2-dev libfltk1.3-dev libpng-dev zlib1g-dev
+    libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
+)
+
+# Building and running the tests: real X servers (Xorg with the dummy driver, else Xvfb), a
+# window manager for real frames and close boxes, XTest for real input, and the analysis tools.
+test_packages=(
+    googletest libgtest-dev libbenchmark-dev
+    xvfb xserver-xorg-core xserver-xorg-video-dummy openbox x11-utils x11-xserver-utils
+    xdotool libxtst-dev libxrandr-dev
+    clang valgrind python3
+)
+
+# Installs those of the given packages that are not installed yet; the package lists are
+# refreshed only when something is missing.
+install_missing() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || {
+            echo "Missing packages and no sudo: ask an administrator to install ${missing[*]}" >&2
+            return 1
+        }
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update &&
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+}
