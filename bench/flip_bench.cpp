@@ -33,7 +33,8 @@ void Run(const char* name, int sync, int frames) {
         End2D();
         Flip(sync);
     };
-    for (int i = 0; i < 30; ++i) frame(); // settle the schedule and the driver
+    for (int i = 0; i < 30; ++i)
+        frame(); // settle the schedule and the driver
 
     std::vector<double> intervals;
     intervals.reserve(size_t(frames));
@@ -57,11 +58,11 @@ void Run(const char* name, int sync, int frames) {
                 Percentile(sorted, 0.99), sorted.back(), cpu / frames * 1000);
 
     if (sync) {
-        const double period = 1000.0 / (CurrentGraphics()->refreshHz > 0
-                                             ? CurrentGraphics()->refreshHz
-                                             : 60);
+        const double period =
+            1000.0 / (CurrentGraphics()->refreshHz > 0 ? CurrentGraphics()->refreshHz : 60);
         std::vector<double> deviations;
-        for (double interval : intervals) deviations.push_back(std::abs(interval - period));
+        for (double interval : intervals)
+            deviations.push_back(std::abs(interval - period));
         std::sort(deviations.begin(), deviations.end());
         std::printf("%-8s deviation from the %.3f ms period: median %6.3f  p99 %6.3f  max %6.3f\n",
                     "", period, Percentile(deviations, 0.5), Percentile(deviations, 0.99),

@@ -53,14 +53,14 @@ DialogAction DialogEventAction(const SettingsDialog& dialog, int event, void* so
     case EVENT_GADGETACTION:
         if (source == dialog.cancel) return DialogAction::End;
         if (source == dialog.launch) return DialogAction::Launch;
-        return DialogAction::None;
+        return DialogAction::Ignore;
     case EVENT_TIMERTICK:
         return dialog.redrawTimer && source == dialog.redrawTimer ? DialogAction::Repaint
-                                                                  : DialogAction::None;
+                                                                  : DialogAction::Ignore;
     case EVENT_GADGETPAINT:
         return DialogAction::Paint;
     default:
-        return DialogAction::None;
+        return DialogAction::Ignore;
     }
 }
 
@@ -142,7 +142,7 @@ DisplayChoice RunSettingsDialog() {
         case DialogAction::Paint:
             PaintSettingsDialog(dialog);
             break;
-        case DialogAction::None:
+        case DialogAction::Ignore:
             break;
         }
     }

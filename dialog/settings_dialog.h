@@ -38,7 +38,7 @@ DialogPosition DialogWindowPosition(int workWidth, int workHeight);
 // The logo's own height; without a logo the canvas keeps the designed height and shows black.
 int LogoCanvasHeight(const TPixmap* logo);
 
-enum class DialogAction { None, Repaint, Paint, Launch, End };
+enum class DialogAction { Ignore, Repaint, Paint, Launch, End };
 DialogAction DialogEventAction(const SettingsDialog& dialog, int event, void* source);
 
 // The display for combo item `item` (-1: none) and the Fullscreen button's state. Without a

@@ -29,12 +29,15 @@ struct GlyphTexture {
 GlyphTexture glyphTextures[8];
 int nextGlyphSlot = 0;
 
-void* CurrentContext() { return glXGetCurrentContext(); }
+void* CurrentContext() {
+    return glXGetCurrentContext();
+}
 
 GLuint CreateGlyphTexture() {
     static unsigned char texels[kAtlasSize][kAtlasSize][4];
     for (auto& row : texels)
-        for (auto& texel : row) texel[0] = texel[1] = texel[2] = 255, texel[3] = 0;
+        for (auto& texel : row)
+            texel[0] = texel[1] = texel[2] = 255, texel[3] = 0;
     for (int c = 0; c < kFontCharCount; ++c) {
         const int left = c % kAtlasColumns * kFontCharWidth;
         const int top = c / kAtlasColumns * kFontCharHeight;
@@ -50,8 +53,8 @@ GLuint CreateGlyphTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels);
     return name;
 }
 
@@ -72,7 +75,9 @@ GLuint GlyphTextureName() {
     return slot.name;
 }
 
-void ApplyColor() { glColor4ub(color[0], color[1], color[2], 255); }
+void ApplyColor() {
+    glColor4ub(color[0], color[1], color[2], 255);
+}
 
 // Quads from client memory of a fixed size: x, y, s, t per corner.
 constexpr int kBatchQuads = 256;
@@ -99,7 +104,8 @@ void AddQuad(float x0, float y0, float x1, float y1, float s0 = 0, float t0 = 0,
     float* v = batch + batchQuads * 16;
     const float corners[4][4] = {
         {x0, y0, s0, t0}, {x1, y0, s1, t0}, {x1, y1, s1, t1}, {x0, y1, s0, t1}};
-    for (const auto& c : corners) v = std::copy(c, c + 4, v);
+    for (const auto& c : corners)
+        v = std::copy(c, c + 4, v);
     ++batchQuads;
 }
 
@@ -230,8 +236,8 @@ void DrawText(const char* text, float x, float y) {
         const int c = *p - kFontFirstChar;
         const float s = float(c % kAtlasColumns) * kGlyphS;
         const float t = float(c / kAtlasColumns) * kGlyphT;
-        AddQuad(penX, y, penX + kFontCharWidth, y + kFontCharHeight, s, t, s + kGlyphS,
-                t + kGlyphT, true);
+        AddQuad(penX, y, penX + kFontCharWidth, y + kFontCharHeight, s, t, s + kGlyphS, t + kGlyphT,
+                true);
         penX += kFontCharWidth;
     }
     FlushQuads(true);

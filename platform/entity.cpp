@@ -26,7 +26,9 @@ void SinCosDegrees(double degrees, double& s, double& c) {
     c = std::cos(radians);
 }
 
-double Degrees(double radians) { return radians * (180.0 / std::numbers::pi); }
+double Degrees(double radians) {
+    return radians * (180.0 / std::numbers::pi);
+}
 
 // Ry(yaw) * Rx(pitch) * Rz(roll), written out. Positive pitch tilts +z toward -y, positive yaw
 // turns +z toward -x, positive roll turns +x toward +y.
@@ -71,7 +73,8 @@ void DecomposeRotation(const Mat4& world, double out[3]) {
 Mat4 LocalMatrix(const TEntity* e) {
     Mat4 m = RotationMatrix(e->rotation[0], e->rotation[1], e->rotation[2]);
     for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) m.at(row, col) *= e->scale[col];
+        for (int col = 0; col < 3; ++col)
+            m.at(row, col) *= e->scale[col];
         m.at(row, 3) = e->position[row];
     }
     return m;
@@ -82,12 +85,14 @@ Mat4 WorldMatrix(const TEntity* e) {
     return e->parent ? WorldMatrix(e->parent) * local : local;
 }
 
-Mat4 ParentWorld(const TEntity* e) { return e->parent ? WorldMatrix(e->parent) : Mat4{}; }
+Mat4 ParentWorld(const TEntity* e) {
+    return e->parent ? WorldMatrix(e->parent) : Mat4{};
+}
 
 void TransformPoint(const Mat4& m, const double in[3], double out[3]) {
     for (int row = 0; row < 3; ++row)
-        out[row] = m.at(row, 0) * in[0] + m.at(row, 1) * in[1] + m.at(row, 2) * in[2] +
-                   m.at(row, 3);
+        out[row] =
+            m.at(row, 0) * in[0] + m.at(row, 1) * in[1] + m.at(row, 2) * in[2] + m.at(row, 3);
 }
 
 void TransformVector(const Mat4& m, const double in[3], double out[3]) {
@@ -98,11 +103,13 @@ void TransformVector(const Mat4& m, const double in[3], double out[3]) {
 // World position, rounded to singles as EntityX and friends report it.
 void WorldPosition(const TEntity* e, float out[3]) {
     Mat4 w = WorldMatrix(e);
-    for (int i = 0; i < 3; ++i) out[i] = float(w.at(i, 3));
+    for (int i = 0; i < 3; ++i)
+        out[i] = float(w.at(i, 3));
 }
 
 void AddToPosition(TEntity* e, const double v[3]) {
-    for (int i = 0; i < 3; ++i) e->position[i] = float(double(e->position[i]) + v[i]);
+    for (int i = 0; i < 3; ++i)
+        e->position[i] = float(double(e->position[i]) + v[i]);
 }
 
 template <typename T> T* Create(EntityKind kind, TEntity* parent) {
@@ -139,11 +146,14 @@ TCamera* TCamera::CreateCamera(TEntity* parent) {
     return Create<TCamera>(EntityKind::Camera, parent);
 }
 
-const std::vector<TEntity*>& AllEntities() { return entities; }
+const std::vector<TEntity*>& AllEntities() {
+    return entities;
+}
 
 void FreeEntity(TEntity* entity) {
     if (!entity) return;
-    while (!entity->children.empty()) FreeEntity(entity->children.back());
+    while (!entity->children.empty())
+        FreeEntity(entity->children.back());
     if (entity->parent) std::erase(entity->parent->children, entity);
     std::erase(entities, entity);
     delete entity;
@@ -154,7 +164,8 @@ void PositionEntity(TEntity* entity, float x, float y, float z, int global) {
         const double world[3] = {x, y, z};
         double local[3];
         TransformPoint(InverseAffine(WorldMatrix(entity->parent)), world, local);
-        for (int i = 0; i < 3; ++i) entity->position[i] = float(local[i]);
+        for (int i = 0; i < 3; ++i)
+            entity->position[i] = float(local[i]);
         return;
     }
     entity->position[0] = x, entity->position[1] = y, entity->position[2] = z;
@@ -163,10 +174,10 @@ void PositionEntity(TEntity* entity, float x, float y, float z, int global) {
 void RotateEntity(TEntity* entity, float pitch, float yaw, float roll, int global) {
     if (global && entity->parent) {
         double angles[3];
-        DecomposeRotation(InverseAffine(WorldMatrix(entity->parent)) *
-                              RotationMatrix(pitch, yaw, roll),
-                          angles);
-        for (int i = 0; i < 3; ++i) entity->rotation[i] = float(angles[i]);
+        DecomposeRotation(
+            InverseAffine(WorldMatrix(entity->parent)) * RotationMatrix(pitch, yaw, roll), angles);
+        for (int i = 0; i < 3; ++i)
+            entity->rotation[i] = float(angles[i]);
         return;
     }
     entity->rotation[0] = pitch, entity->rotation[1] = yaw, entity->rotation[2] = roll;
@@ -274,11 +285,19 @@ void EntityColor(TEntity* entity, float r, float g, float b) {
     entity->color[0] = r / 255, entity->color[1] = g / 255, entity->color[2] = b / 255;
 }
 
-void EntityAlpha(TEntity* entity, float alpha) { entity->alpha = alpha; }
-void EntityBlend(TEntity* entity, int mode) { entity->blend = mode; }
-void EntityFX(TEntity* entity, int fx) { entity->fx = fx; }
+void EntityAlpha(TEntity* entity, float alpha) {
+    entity->alpha = alpha;
+}
+void EntityBlend(TEntity* entity, int mode) {
+    entity->blend = mode;
+}
+void EntityFX(TEntity* entity, int fx) {
+    entity->fx = fx;
+}
 
-void EntityTexture(TEntity* entity, TTexture* texture, int, int) { entity->texture = texture; }
+void EntityTexture(TEntity* entity, TTexture* texture, int, int) {
+    entity->texture = texture;
+}
 
 void CameraRange(TCamera* camera, float nearRange, float farRange) {
     camera->rangeNear = nearRange, camera->rangeFar = farRange;

@@ -31,15 +31,21 @@ void SleepUntil(double seconds) {
 
 } // namespace
 
-TGraphics* CurrentGraphics() { return current; }
+TGraphics* CurrentGraphics() {
+    return current;
+}
 
 void SetGraphics(TGraphics* graphics) {
     current = graphics;
     if (graphics && graphics->makeCurrent) graphics->makeCurrent(graphics);
 }
 
-int GraphicsWidth() { return current ? current->width : 0; }
-int GraphicsHeight() { return current ? current->height : 0; }
+int GraphicsWidth() {
+    return current ? current->width : 0;
+}
+int GraphicsHeight() {
+    return current ? current->height : 0;
+}
 
 void Flip(int sync) {
     TGraphics* g = current;

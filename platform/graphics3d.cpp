@@ -4,6 +4,7 @@
 #include "graphics.h"
 #include "input.h"
 
+#include <GL/glx.h>
 #include <SDL.h>
 
 #include <cstdlib>
@@ -24,7 +25,13 @@ constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffe
               kAccumBuffer = 32;
 constexpr int kDefaultBuffers = kBackBuffer | kDepthBuffer | kAccumBuffer;
 
-void MakeCurrent(TGraphics*) { SDL_GL_MakeCurrent(window, context); }
+void MakeCurrent(TGraphics*) {
+    // SDL skips the call while it believes its context current, but the dialog's canvas
+    // (FLTK) may have made its own current since.
+    if (glXGetCurrentContext() != static_cast<GLXContext>(context))
+        SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_MakeCurrent(window, context);
+}
 
 void Swap(TGraphics* g) {
     // A flip without sync must not wait for a driver that would.
@@ -100,14 +107,15 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
     error.clear();
     if (width <= 0 || height <= 0)
         return Fail("no display of " + std::to_string(width) + "x" + std::to_string(height));
-    if (!StartVideo()) return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
+    if (!StartVideo())
+        return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
 
     const bool fullscreen = mode == 1;
     SDL_DisplayMode closest = {};
     if (fullscreen) {
-        const SDL_DisplayMode wanted = {
-            depth == 16 ? Uint32(SDL_PIXELFORMAT_RGB565) : Uint32(SDL_PIXELFORMAT_RGB888), width,
-            height, rate, nullptr};
+        const SDL_DisplayMode wanted = {depth == 16 ? Uint32(SDL_PIXELFORMAT_RGB565)
+                                                    : Uint32(SDL_PIXELFORMAT_RGB888),
+                                        width, height, rate, nullptr};
         if (!SDL_GetClosestDisplayMode(0, &wanted, &closest))
             return Fail("no display mode " + std::to_string(width) + "x" + std::to_string(height) +
                         " at " + std::to_string(rate) + " Hz");
@@ -121,8 +129,8 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
     // Many drivers have no accumulation buffer; nothing here needs one, so do without.
     for (bool accumulation : {(buffers & kAccumBuffer) != 0, false}) {
         SetBufferAttributes(buffers, accumulation);
-        window = SDL_CreateWindow(AppTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  width, height, windowFlags);
+        window = SDL_CreateWindow(AppTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, windowFlags);
         if (window) context = SDL_GL_CreateContext(window);
         if (context) break;
         CloseWindow();
@@ -154,9 +162,15 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
     return true;
 }
 
-const char* DisplayError() { return error.c_str(); }
-bool DisplayOpen() { return window != nullptr; }
-SDL_Window* DisplayWindow() { return window; }
+const char* DisplayError() {
+    return error.c_str();
+}
+bool DisplayOpen() {
+    return window != nullptr;
+}
+SDL_Window* DisplayWindow() {
+    return window;
+}
 
 void EndGraphics() {
     if (!window) return;
@@ -174,4 +188,6 @@ void AppTitle(const char* text) {
     if (window) SDL_SetWindowTitle(window, title.c_str());
 }
 
-const char* AppTitle() { return title.c_str(); }
+const char* AppTitle() {
+    return title.c_str();
+}

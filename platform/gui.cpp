@@ -566,7 +566,8 @@ int WaitEvent() {
         // Repaints queue their GadgetPaint here; only then is it time to sleep.
         Fl::flush();
         if (!pending.empty()) break;
-        Fl::wait();
+        // Fl::wait() without a time returns at once while no window is shown.
+        Fl::wait(1e20);
     }
     return TakeEvent();
 }

@@ -34,10 +34,10 @@ inline Mat4 InverseAffine(const Mat4& a) {
     Mat4 r;
     const double inv[3][3] = {{c00, c01, c02}, {c10, c11, c12}, {c20, c21, c22}};
     for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) r.at(row, col) = inv[row][col] / det;
-        r.at(row, 3) = -(r.at(row, 0) * a.at(0, 3) + r.at(row, 1) * a.at(1, 3) +
-                         r.at(row, 2) * a.at(2, 3));
+        for (int col = 0; col < 3; ++col)
+            r.at(row, col) = inv[row][col] / det;
+        r.at(row, 3) =
+            -(r.at(row, 0) * a.at(0, 3) + r.at(row, 1) * a.at(1, 3) + r.at(row, 2) * a.at(2, 3));
     }
     return r;
 }
-

@@ -34,18 +34,21 @@ struct Blended {
 std::vector<Geometry> geometries;
 std::vector<Blended> blended; // reused by every frame
 
-int GeometryKey(const TEntity* mesh) { return mesh->shape == MeshShape::Cube ? 0 : mesh->segments; }
+int GeometryKey(const TEntity* mesh) {
+    return mesh->shape == MeshShape::Cube ? 0 : mesh->segments;
+}
 
 // Faces are wound counterclockwise as seen from outside on our screen (x right, y up, +z
 // into it), which is how OpenGL sees them too once the view has flipped z.
 void AddQuad(std::vector<GLushort>& indices, int a, int b, int c, int d) {
-    for (int i : {a, b, c, a, c, d}) indices.push_back(GLushort(i));
+    for (int i : {a, b, c, a, c, d})
+        indices.push_back(GLushort(i));
 }
 
 void BuildCube(std::vector<Vertex>& vertices, std::vector<GLushort>& indices) {
     // Outward normal n and the face's up u; right = n x u, as seen from outside.
     static constexpr int kFaces[6][2][3] = {
-        {{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}},
+        {{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 1, 0}},
         {{1, 0, 0}, {0, 1, 0}},  {{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, -1}},
     };
     for (const auto& face : kFaces) {
@@ -58,7 +61,8 @@ void BuildCube(std::vector<Vertex>& vertices, std::vector<GLushort>& indices) {
         static constexpr int kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (const auto& c : kCorners) {
             float p[3];
-            for (int i = 0; i < 3; ++i) p[i] = float(n[i] + c[0] * r[i] + c[1] * u[i]);
+            for (int i = 0; i < 3; ++i)
+                p[i] = float(n[i] + c[0] * r[i] + c[1] * u[i]);
             vertices.push_back({p[0], p[1], p[2], float(c[0] + 1) / 2, float(1 - c[1]) / 2});
         }
         AddQuad(indices, first, first + 1, first + 2, first + 3);
@@ -140,8 +144,7 @@ void DrawMesh(const TEntity* mesh, const Mat4& view) {
     glLoadMatrixd((view * WorldOf(mesh)).m);
 
     const float light = mesh->fx & 1 ? 1.0f : kAmbient;
-    glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light,
-              mesh->alpha);
+    glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light, mesh->alpha);
     if (mesh->fx & 16)
         glDisable(GL_CULL_FACE);
     else
@@ -169,9 +172,15 @@ void DrawMesh(const TEntity* mesh, const Mat4& view) {
 
 void SetBlend(int mode) {
     switch (mode) {
-    case 2: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
-    case 3: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
-    default: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    case 2:
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        break;
+    case 3:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    default:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
     }
 }
 
@@ -228,7 +237,8 @@ void PrepareMeshGeometry(const TEntity* mesh) {
 }
 
 void PrepareAllMeshGeometry() {
-    for (const TEntity* e : AllEntities()) PrepareMeshGeometry(e);
+    for (const TEntity* e : AllEntities())
+        PrepareMeshGeometry(e);
 }
 
 void ReleaseMeshGeometry() {

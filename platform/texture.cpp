@@ -42,7 +42,8 @@ void EnsureTextureName(TTexture* texture) {
 }
 
 void CreateTextureNames() {
-    for (TTexture* texture : textures) EnsureTextureName(texture);
+    for (TTexture* texture : textures)
+        EnsureTextureName(texture);
 }
 
 void ReleaseTextureNames() {

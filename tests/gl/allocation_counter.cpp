@@ -9,7 +9,9 @@ namespace {
 std::atomic<long> allocations{0};
 } // namespace
 
-long gltest::AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+long gltest::AllocationCount() {
+    return allocations.load(std::memory_order_relaxed);
+}
 
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -17,5 +19,9 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}

@@ -141,11 +141,11 @@ TEST(Input, KeysArriveAsVirtualKeyCodesAndRepeatsAreNoNewHits) {
         SDL_Scancode code;
         int key;
     } keys[] = {
-        {SDL_SCANCODE_ESCAPE, 27}, {SDL_SCANCODE_LEFT, 37},  {SDL_SCANCODE_UP, 38},
-        {SDL_SCANCODE_RIGHT, 39},  {SDL_SCANCODE_DOWN, 40},  {SDL_SCANCODE_F1, 112},
-        {SDL_SCANCODE_F2, 113},    {SDL_SCANCODE_F3, 114},   {SDL_SCANCODE_F12, 123},
-        {SDL_SCANCODE_A, 65},      {SDL_SCANCODE_Z, 90},     {SDL_SCANCODE_0, 48},
-        {SDL_SCANCODE_1, 49},      {SDL_SCANCODE_9, 57},     {SDL_SCANCODE_SPACE, 32},
+        {SDL_SCANCODE_ESCAPE, 27}, {SDL_SCANCODE_LEFT, 37}, {SDL_SCANCODE_UP, 38},
+        {SDL_SCANCODE_RIGHT, 39},  {SDL_SCANCODE_DOWN, 40}, {SDL_SCANCODE_F1, 112},
+        {SDL_SCANCODE_F2, 113},    {SDL_SCANCODE_F3, 114},  {SDL_SCANCODE_F12, 123},
+        {SDL_SCANCODE_A, 65},      {SDL_SCANCODE_Z, 90},    {SDL_SCANCODE_0, 48},
+        {SDL_SCANCODE_1, 49},      {SDL_SCANCODE_9, 57},    {SDL_SCANCODE_SPACE, 32},
         {SDL_SCANCODE_RETURN, 13},
     };
     for (const auto& k : keys) {

@@ -50,8 +50,8 @@ TEST_F(Draw2DTest, LinesGoThroughPixelCentresAndTheLastPixelOnRequest) {
     struct Case {
         int x1, y1, x2, y2;
     } cases[] = {
-        {10, 10, 20, 10}, {20, 12, 10, 12}, {15, 20, 15, 30}, {17, 30, 17, 20},
-        {30, 30, 40, 40}, {50, 40, 40, 50}, {60, 10, 75, 16}, {80, 10, 84, 20},
+        {10, 10, 20, 10},  {20, 12, 10, 12}, {15, 20, 15, 30},   {17, 30, 17, 20},
+        {30, 30, 40, 40},  {50, 40, 40, 50}, {60, 10, 75, 16},   {80, 10, 84, 20},
         {100, 16, 85, 10}, {90, 40, 86, 30}, {120, 10, 120, 10},
     };
     for (const Case& c : cases)
@@ -140,20 +140,20 @@ TEST_F(Draw2DTest, TextDrawsTheFontsGlyphsEightPixelsApartInTheCurrentColour) {
 TEST_F(Draw2DTest, CharactersOutsideTheFontAreSkippedWithoutAdvancing) {
     Begin2D();
     Cls();
-    DrawText("A\x01\x1f\x80\xff" "B", 10, 10);
-    DrawText("A\x7f" "B", 10, 40); // 127 is in the font (blank), so it advances
+    DrawText("A\001\037\200\377B", 10, 10);
+    DrawText("A\177B", 10, 40); // 127 is in the font (blank), so it advances
     End2D();
     ExpectText("AB", 10, 10, kWhite);
     EXPECT_EQ(LitPixels(26, 10, 24, 16).size(), 0u);
-    ExpectText("A\x7f" "B", 10, 40, kWhite);
+    ExpectText("A\177B", 10, 40, kWhite);
 }
 
 TEST_F(Draw2DTest, PixmapLandsTopLeftInTheProjectionSetAndUploadsOnce) {
     TPixmap pixmap;
     pixmap.width = 3;
     pixmap.height = 2;
-    pixmap.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                     9, 8, 7, 255,   1, 2, 3, 0,     250, 251, 252, 255};
+    pixmap.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0,   0,   255, 255,
+                     9,   8, 7, 255, 1, 2,   3, 0,   250, 251, 252, 255};
     const Rgb expected[2][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
                                 {{9, 8, 7}, kBlack, {250, 251, 252}}};
     Begin2D();

@@ -49,10 +49,13 @@ inline std::vector<Rgb> ReadPixels(int x, int y, int w, int h) {
     return pixels;
 }
 
-inline Rgb ReadPixel(int x, int y) { return ReadPixels(x, y, 1, 1)[0]; }
+inline Rgb ReadPixel(int x, int y) {
+    return ReadPixels(x, y, 1, 1)[0];
+}
 
 inline void ClearScene() {
-    while (!AllEntities().empty()) FreeEntity(AllEntities().front());
+    while (!AllEntities().empty())
+        FreeEntity(AllEntities().front());
 }
 
 // The grid tile as the program draws it: a 63 x 63 grey block and four white lines with their

@@ -116,8 +116,7 @@ TEST_F(RenderTest, OutsideFacesShowInsideFacesAreCulledUnlessBothFacesAreDrawn) 
         TGlobal::RenderWorld();
         EXPECT_EQ(ReadPixel(kCentreX, kCentreY), c.visible ? kYellow : kBlack) << c.name;
         // Off centre as well: a side of the cube, a slanted part of the sphere.
-        EXPECT_EQ(ReadPixel(kCentreX + 30, kCentreY - 20), c.visible ? kYellow : kBlack)
-            << c.name;
+        EXPECT_EQ(ReadPixel(kCentreX + 30, kCentreY - 20), c.visible ? kYellow : kBlack) << c.name;
         FreeEntity(mesh);
     }
 }
@@ -263,9 +262,11 @@ TEST_F(GridTest, FramesAllocateNothing) {
         End2D();
         Flip(0);
     };
-    for (int i = 0; i < 5; ++i) frame();
+    for (int i = 0; i < 5; ++i)
+        frame();
     const long before = AllocationCount();
-    for (int i = 0; i < 200; ++i) frame();
+    for (int i = 0; i < 200; ++i)
+        frame();
     EXPECT_EQ(AllocationCount() - before, 0);
 }
 

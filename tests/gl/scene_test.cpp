@@ -123,9 +123,11 @@ TEST_F(SceneTest, PlaneShowsFromBelowAndVanishesEdgeOn) {
     TGlobal::RenderWorld();
     // Only the star and the planet are drawn: every other pixel is black.
     int lit = 0;
-    for (const Rgb& pixel : ReadPixels(0, 0, kWidth, kHeight)) lit += !(pixel == kBlack);
+    for (const Rgb& pixel : ReadPixels(0, 0, kWidth, kHeight))
+        lit += !(pixel == kBlack);
     std::vector<Rgb> row = ReadPixels(0, kHeight / 2 + 60, kWidth, 1);
-    for (int x = 0; x < kWidth; ++x) EXPECT_EQ(row[size_t(x)], kBlack) << x;
+    for (int x = 0; x < kWidth; ++x)
+        EXPECT_EQ(row[size_t(x)], kBlack) << x;
     EXPECT_LT(lit, kWidth * kHeight / 10);
 }
 
@@ -134,13 +136,15 @@ TEST_F(SceneTest, AZeroPlanetMassStillRendersAndDrawsTheReadout) {
     InputKey(KEY_F2, true);
     InputKey(KEY_F2, false);
     InputKey(KEY_LEFT, true);
-    for (int frame = 0; frame < 150; ++frame) FrameBody(scene, state);
+    for (int frame = 0; frame < 150; ++frame)
+        FrameBody(scene, state);
     InputKey(KEY_LEFT, false);
     EXPECT_EQ(state.planetMassFactor, -50000.0f);
     EXPECT_TRUE(std::isnan(state.distance));
     // The readout's first line still shows its label in white.
     int white = 0;
-    for (const Rgb& pixel : ReadPixels(0, 0, 8 * 20, 16)) white += pixel == (Rgb{255, 255, 255});
+    for (const Rgb& pixel : ReadPixels(0, 0, 8 * 20, 16))
+        white += pixel == (Rgb{255, 255, 255});
     EXPECT_GT(white, 50);
 }
 

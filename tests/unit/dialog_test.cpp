@@ -65,18 +65,18 @@ TEST(SettingsDialog, EachEventHasItsAction) {
         {EVENT_APPTERMINATE, nullptr, DialogAction::End},
         {EVENT_GADGETACTION, &cancel, DialogAction::End},
         {EVENT_GADGETACTION, &launch, DialogAction::Launch},
-        {EVENT_GADGETACTION, &combo, DialogAction::None},
-        {EVENT_GADGETACTION, &fullscreen, DialogAction::None},
-        {EVENT_GADGETACTION, &windowed, DialogAction::None},
-        {EVENT_GADGETSELECT, &combo, DialogAction::None},
-        {EVENT_GADGETSELECT, &launch, DialogAction::None},
+        {EVENT_GADGETACTION, &combo, DialogAction::Ignore},
+        {EVENT_GADGETACTION, &fullscreen, DialogAction::Ignore},
+        {EVENT_GADGETACTION, &windowed, DialogAction::Ignore},
+        {EVENT_GADGETSELECT, &combo, DialogAction::Ignore},
+        {EVENT_GADGETSELECT, &launch, DialogAction::Ignore},
         {EVENT_TIMERTICK, &redrawTimer, DialogAction::Repaint},
-        {EVENT_TIMERTICK, &otherTimer, DialogAction::None},
-        {EVENT_TIMERTICK, nullptr, DialogAction::None},
+        {EVENT_TIMERTICK, &otherTimer, DialogAction::Ignore},
+        {EVENT_TIMERTICK, nullptr, DialogAction::Ignore},
         {EVENT_GADGETPAINT, &canvas, DialogAction::Paint},
         {EVENT_GADGETPAINT, &window, DialogAction::Paint},
         {EVENT_GADGETPAINT, nullptr, DialogAction::Paint},
-        {12345, &launch, DialogAction::None},
+        {12345, &launch, DialogAction::Ignore},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DialogEventAction(d, c.event, c.source), c.action)
@@ -84,7 +84,7 @@ TEST(SettingsDialog, EachEventHasItsAction) {
 
     // Without a redraw timer no tick repaints, not even one without a source.
     d.redrawTimer = nullptr;
-    EXPECT_EQ(DialogEventAction(d, EVENT_TIMERTICK, nullptr), DialogAction::None);
+    EXPECT_EQ(DialogEventAction(d, EVENT_TIMERTICK, nullptr), DialogAction::Ignore);
 }
 
 class LaunchChoiceTest : public ::testing::Test {

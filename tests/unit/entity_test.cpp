@@ -13,7 +13,9 @@ struct Vec {
     double x, y, z;
 };
 
-Vec WorldPosition(TEntity* e) { return {EntityX(e, 1), EntityY(e, 1), EntityZ(e, 1)}; }
+Vec WorldPosition(TEntity* e) {
+    return {EntityX(e, 1), EntityY(e, 1), EntityZ(e, 1)};
+}
 
 // The entity's world +z axis, from its world matrix.
 Vec WorldForward(TEntity* e) {
@@ -46,7 +48,11 @@ const RotationCase kRotationCases[] = {
     {"roll +90 sends +x to +y", 0, 0, 90, {1, 0, 0}, {0, 1, 0}},
     {"roll leaves +z alone", 0, 0, 37, {0, 0, 1}, {0, 0, 1}},
     {"pitch +90 sends +y to +z", 90, 0, 0, {0, 1, 0}, {0, 0, 1}},
-    {"yaw is applied after pitch", 20, 30, 0, {0, 0, 1},
+    {"yaw is applied after pitch",
+     20,
+     30,
+     0,
+     {0, 0, 1},
      {-std::cos(kPitch) * std::sin(kYaw), -std::sin(kPitch), std::cos(kPitch) * std::cos(kYaw)}},
     // Rz first: +x to +y; Rx: +y to +z; Ry: +z to -x. The reverse order would give +x.
     {"roll is applied before pitch and yaw", 90, 90, 90, {1, 0, 0}, {-1, 0, 0}},
@@ -196,7 +202,8 @@ TEST(EntityDistanceTest, DoubleFromSingleWorldCoordinates) {
         {{1, 1, 1}, {4, 5, 1}, 5},
         // 0.1f widened exactly, not the decimal 0.1.
         {{0.1f, 0, 0}, {0, 0, 0}, 0.10000000149011612},
-        {{0.1f, 0.2f, 0.3f}, {0, 0, 0},
+        {{0.1f, 0.2f, 0.3f},
+         {0, 0, 0},
          std::sqrt(double(0.1f) * double(0.1f) + double(0.2f) * double(0.2f) +
                    double(0.3f) * double(0.3f))},
     };

@@ -31,10 +31,12 @@ TEST(Flip, ADriverWhoseSyncedSwapsReturnAtOnceGetsPacedByTheFlip) {
     EXPECT_EQ(GraphicsWidth(), 320);
 
     swaps = 0;
-    for (int i = 0; i < 3; ++i) Flip(0); // unsynced flips prove nothing
+    for (int i = 0; i < 3; ++i)
+        Flip(0); // unsynced flips prove nothing
     EXPECT_EQ(lastSync, 0);
     // The first synced swap has none before it to compare with; eight fast ones follow.
-    for (int i = 0; i < 8; ++i) Flip(1);
+    for (int i = 0; i < 8; ++i)
+        Flip(1);
     EXPECT_TRUE(target.vsync);
     Flip(1);
     EXPECT_FALSE(target.vsync);
@@ -51,7 +53,8 @@ TEST(Flip, ADriverThatWaitsForTheRetraceIsTrusted) {
     target.vsync = true;
     target.swap = WaitingSwap;
     SetGraphics(&target);
-    for (int i = 0; i < 10; ++i) Flip(1);
+    for (int i = 0; i < 10; ++i)
+        Flip(1);
     EXPECT_TRUE(target.vsync);
     SetGraphics(nullptr);
 }

@@ -1,0 +1,227 @@
+// The GUI layer on a real X server: timers, the event queue, radio groups, the combo box,
+// freeing windows and the canvas's paint requests.
+
+#include "graphics.h"
+#include "gui.h"
+
+#include <FL/Fl.H>
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Events = std::vector<std::pair<int, void*>>;
+
+// Everything queued now, without letting timers add more.
+Events Drain() {
+    Events events;
+    while (int id = PollEvent()) events.push_back({id, EventSource()});
+    return events;
+}
+
+// Waits for the next event from source, skipping others; 0 when none came within ~2 seconds.
+int WaitEventFrom(void* source) {
+    for (int i = 0; i < 200; ++i) {
+        Fl::wait(0.01);
+        while (int id = PollEvent())
+            if (EventSource() == source) return id;
+    }
+    return 0;
+}
+
+TGadget* Window(int w = 300, int h = 200) {
+    return TGUIDriver::CreateGadget(GADGET_WINDOW, "gui test", 50, 50, w, h, nullptr,
+                                    WINDOW_TITLEBAR);
+}
+
+TEST(Gui, TimerPeriodIsThousandOverHertzRoundedDown) {
+    struct {
+        float hertz;
+        int periodMs;
+    } cases[] = {{60, 16}, {7, 142}, {1000, 1}, {0.5f, 2000}, {3000, 1}};
+    for (const auto& c : cases) {
+        TTimer* timer = TTimer::Create(c.hertz);
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->periodMs, c.periodMs) << c.hertz << " Hz";
+        EXPECT_EQ(timer->event, EVENT_TIMERTICK);
+        timer->Stop();
+    }
+    EXPECT_EQ(TTimer::Create(0), nullptr);
+    EXPECT_EQ(TTimer::Create(-60), nullptr);
+}
+
+TEST(Gui, TicksArriveAsEventsOfTheirTimer) {
+    Drain();
+    TTimer* timer = TTimer::Create(200);
+    EXPECT_EQ(WaitEventFrom(timer), EVENT_TIMERTICK);
+    EXPECT_EQ(WaitEventFrom(timer), EVENT_TIMERTICK);
+    timer->Stop();
+    Drain();
+    for (int i = 0; i < 5; ++i) Fl::wait(0.01);
+    EXPECT_TRUE(Drain().empty()) << "a stopped timer went on ticking";
+}
+
+TEST(Gui, WaitEventSleepsUntilATickComes) {
+    Drain();
+    TTimer* timer = TTimer::Create(50);
+    EXPECT_EQ(WaitEvent(), EVENT_TIMERTICK);
+    EXPECT_EQ(EventSource(), timer);
+    timer->Stop();
+}
+
+TEST(Gui, OneTickWaitsPerTimerAndOtherEventsQueueInOrder) {
+    Drain();
+    int a = 0, b = 0, button = 0;
+    PostEvent(EVENT_TIMERTICK, &a);
+    PostEvent(EVENT_GADGETACTION, &button);
+    PostEvent(EVENT_TIMERTICK, &a);
+    PostEvent(EVENT_TIMERTICK, &b);
+    PostEvent(EVENT_GADGETACTION, &button);
+    PostEvent(EVENT_TIMERTICK, &a);
+    Events expected = {{EVENT_TIMERTICK, &a},
+                       {EVENT_GADGETACTION, &button},
+                       {EVENT_TIMERTICK, &b},
+                       {EVENT_GADGETACTION, &button}};
+    EXPECT_EQ(Drain(), expected);
+    // Once taken, the next tick of a queues again.
+    PostEvent(EVENT_TIMERTICK, &a);
+    EXPECT_EQ(Drain(), (Events{{EVENT_TIMERTICK, &a}}));
+}
+
+TEST(Gui, AtMost256EventsWait) {
+    Drain();
+    int button = 0;
+    for (int i = 0; i < 300; ++i) PostEvent(EVENT_GADGETACTION, &button);
+    EXPECT_EQ(Drain().size(), 256u);
+}
+
+TEST(Gui, RadioButtonsFormOneGroupPerParent) {
+    TGadget* window = Window();
+    TGadget* left = TGUIDriver::CreateGadget(GADGET_PANEL, "left", 0, 0, 150, 100, window,
+                                             PANEL_GROUP);
+    TGadget* right = TGUIDriver::CreateGadget(GADGET_PANEL, "right", 150, 0, 150, 100, window,
+                                              PANEL_GROUP);
+    auto radio = [](TGadget* panel, int y) {
+        return TGUIDriver::CreateGadget(GADGET_BUTTON, "r", 0, y, 90, 24, panel, BUTTON_RADIO);
+    };
+    TGadget* a1 = radio(left, 0);
+    TGadget* a2 = radio(left, 30);
+    TGadget* b1 = radio(right, 0);
+    TGadget* b2 = radio(right, 30);
+    TGadget* push = TGUIDriver::CreateGadget(GADGET_BUTTON, "push", 0, 60, 90, 24, left,
+                                             BUTTON_PUSH);
+
+    a1->SetSelected(1);
+    b2->SetSelected(1);
+    EXPECT_EQ(a1->State(), 1);
+    EXPECT_EQ(a2->State(), 0);
+    a2->SetSelected(1);
+    EXPECT_EQ(a1->State(), 0);
+    EXPECT_EQ(a2->State(), 1);
+    EXPECT_EQ(b1->State(), 0);
+    EXPECT_EQ(b2->State(), 1); // the other panel's group is untouched
+    EXPECT_EQ(push->State(), 0);
+    window->CleanUp();
+}
+
+TEST(Gui, PanelChildrenSitInItsClientArea) {
+    TGadget* window = Window(512, 300);
+    TGadget* panel = TGUIDriver::CreateGadget(GADGET_PANEL, "Demo Graphics settings", 10, 100,
+                                              487, 174, window, PANEL_GROUP);
+    // Inside the frame and below the caption.
+    EXPECT_LT(panel->ClientWidth(), 487);
+    EXPECT_LT(panel->ClientHeight(), 174 - 11);
+    window->CleanUp();
+}
+
+TEST(Gui, ComboItemsKeepTheirTextAndTheSelectionItsItem) {
+    TGadget* window = Window();
+    TGadget* combo = TGUIDriver::CreateGadget(GADGET_COMBOBOX, "", 10, 10, 172, 32, window, 0);
+    EXPECT_EQ(combo->SelectedItem(), -1);
+    combo->InsertItem(0, "b");
+    combo->InsertItem(1, "c");
+    EXPECT_EQ(combo->SelectedItem(), -1); // adding items selects none
+    combo->SelectItem(1, 1);
+    combo->InsertItem(0, "a");
+    EXPECT_EQ(combo->SelectedItem(), 2);
+    EXPECT_EQ(combo->ItemText(2), "c");
+    combo->InsertItem(3, "d");
+    EXPECT_EQ(combo->SelectedItem(), 2);
+    combo->SelectItem(0, 0); // deselecting another item changes nothing
+    EXPECT_EQ(combo->SelectedItem(), 2);
+    combo->SelectItem(2, 0);
+    EXPECT_EQ(combo->SelectedItem(), -1);
+    combo->SelectItem(7, 1); // no such item
+    EXPECT_EQ(combo->SelectedItem(), -1);
+
+    // Characters FLTK menus give a meaning stay plain text: no submenus, dividers or symbols.
+    for (const char* text : {"a/b", "_x", "&y", "@z", "1920x1080 (32bit, 60Hz)"})
+        combo->InsertItem(combo->ItemCount(), text);
+    EXPECT_EQ(combo->ItemCount(), 9);
+    EXPECT_EQ(combo->ItemText(4), "a/b");
+    EXPECT_EQ(combo->ItemText(7), "@z");
+    combo->SelectItem(4, 1);
+    EXPECT_EQ(combo->SelectedItem(), 4);
+    EXPECT_EQ(combo->ItemText(9), "");
+    window->CleanUp();
+}
+
+TEST(Gui, CleanUpDropsTheEventsOfWhatItFrees) {
+    Drain();
+    TGadget* window = Window();
+    TGadget* panel = TGUIDriver::CreateGadget(GADGET_PANEL, "p", 0, 0, 200, 100, window,
+                                              PANEL_GROUP);
+    TGadget* inner = TGUIDriver::CreateGadget(GADGET_BUTTON, "in", 0, 0, 90, 24, panel,
+                                              BUTTON_PUSH);
+    TGadget* direct = TGUIDriver::CreateGadget(GADGET_BUTTON, "direct", 0, 120, 90, 24, window,
+                                               BUTTON_PUSH);
+    TGadget* other = Window();
+    TGadget* kept = TGUIDriver::CreateGadget(GADGET_BUTTON, "kept", 0, 0, 90, 24, other,
+                                             BUTTON_PUSH);
+    Drain();
+    PostEvent(EVENT_GADGETACTION, inner);
+    PostEvent(EVENT_GADGETACTION, kept);
+    PostEvent(EVENT_GADGETACTION, direct);
+    PostEvent(EVENT_WINDOWCLOSE, window);
+
+    window->CleanUp();
+
+    EXPECT_EQ(Drain(), (Events{{EVENT_GADGETACTION, kept}}));
+    other->CleanUp();
+}
+
+TEST(Gui, CanvasAsksForPaintOnRequestAndDrawsInItsOwnGraphics) {
+    TGraphics* before = CurrentGraphics();
+    TGadget* window = Window();
+    TGadget* canvas = TGUIDriver::CreateGadget(GADGET_CANVAS, "", 0, 0, 64, 32, window, 0);
+    // The first expose asks for a paint by itself.
+    EXPECT_EQ(WaitEventFrom(canvas), EVENT_GADGETPAINT);
+    Drain();
+    canvas->Activate(ACTIVATE_REDRAW);
+    EXPECT_EQ(WaitEventFrom(canvas), EVENT_GADGETPAINT);
+
+    TGraphics* graphics = CanvasGraphics(canvas);
+    ASSERT_NE(graphics, nullptr);
+    SetGraphics(graphics);
+    EXPECT_EQ(GraphicsWidth(), 64);
+    EXPECT_EQ(GraphicsHeight(), 32);
+    EXPECT_EQ(CanvasGraphics(window), nullptr);
+
+    window->CleanUp();
+    EXPECT_NE(CurrentGraphics(), graphics) << "the freed canvas stayed the current target";
+    SetGraphics(before);
+}
+
+TEST(Gui, DesktopIsTheWorkArea) {
+    TGadget* desktop = TGUIDriver::CreateGadget(GADGET_DESKTOP, "", 0, 0, 0, 0, nullptr, 0);
+    EXPECT_EQ(desktop, Desktop());
+    int x, y, w, h;
+    Fl::screen_work_area(x, y, w, h, 0);
+    EXPECT_EQ(desktop->ClientWidth(), w);
+    EXPECT_EQ(desktop->ClientHeight(), h);
+    EXPECT_GT(w, 0);
+}
+
+} // namespace
