@@ -9,14 +9,15 @@
 
 namespace {
 
-std::vector<TEntity*> entities;
+// Never destroyed: the engine owns its entities until the process has ended.
+std::vector<TEntity*>& entities = *new std::vector<TEntity*>;
 
 // Right angles come out exact, so that a quarter turn puts a child exactly on an axis.
 void SinCosDegrees(double degrees, double& s, double& c) {
-    if (std::fmod(degrees, 90.0) == 0) {
+    const double quarters = degrees / 90.0;
+    if (quarters == std::floor(quarters) && std::abs(quarters) < 1e15) {
         static constexpr double kSin[4] = {0, 1, 0, -1};
-        int quarter = int(std::fmod(degrees / 90.0, 4.0));
-        if (quarter < 0) quarter += 4;
+        const int quarter = int(static_cast<long long>(quarters) & 3);
         s = kSin[quarter];
         c = kSin[(quarter + 1) % 4];
         return;
@@ -69,9 +70,28 @@ void DecomposeRotation(const Mat4& world, double out[3]) {
     }
 }
 
+// The entity's own rotation, from its cache unless the rotation changed since.
+Mat4 RotationOf(const TEntity* entity) {
+    TEntity* e = const_cast<TEntity*>(entity); // the cache is not part of the entity's state
+    float* key = e->cachedRotation;
+    const float* r = e->rotation;
+    if (key[0] != r[0] || key[1] != r[1] || key[2] != r[2]) {
+        Mat4 m = RotationMatrix(r[0], r[1], r[2]);
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row)
+                e->cachedRotationMatrix[col * 3 + row] = m.at(row, col);
+        key[0] = r[0], key[1] = r[1], key[2] = r[2];
+    }
+    Mat4 m;
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            m.at(row, col) = e->cachedRotationMatrix[col * 3 + row];
+    return m;
+}
+
 // Translation x rotation x scale.
 Mat4 LocalMatrix(const TEntity* e) {
-    Mat4 m = RotationMatrix(e->rotation[0], e->rotation[1], e->rotation[2]);
+    Mat4 m = RotationOf(e);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col)
             m.at(row, col) *= e->scale[col];
@@ -102,6 +122,10 @@ void TransformVector(const Mat4& m, const double in[3], double out[3]) {
 
 // World position, rounded to singles as EntityX and friends report it.
 void WorldPosition(const TEntity* e, float out[3]) {
+    if (!e->parent) { // the matrix would hold the position unchanged
+        out[0] = e->position[0], out[1] = e->position[1], out[2] = e->position[2];
+        return;
+    }
     Mat4 w = WorldMatrix(e);
     for (int i = 0; i < 3; ++i)
         out[i] = float(w.at(i, 3));
@@ -202,7 +226,7 @@ void MoveEntity(TEntity* entity, float x, float y, float z) {
     }
     const double local[3] = {x, y, z};
     double v[3];
-    TransformVector(RotationMatrix(r[0], r[1], r[2]), local, v);
+    TransformVector(RotationOf(entity), local, v);
     AddToPosition(entity, v);
 }
 

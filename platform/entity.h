@@ -33,6 +33,11 @@ struct TEntity {
 
     // Camera.
     float rangeNear = 1, rangeFar = 1000;
+
+    // The matrix of `rotation`, kept while the rotation stays the same: a frame asks for the
+    // same few matrices many times, and each costs six sines and cosines afresh.
+    float cachedRotation[3] = {0, 0, 0};
+    double cachedRotationMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}; // column-major 3x3
 };
 
 struct TPivot : TEntity {

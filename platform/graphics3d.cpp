@@ -49,16 +49,17 @@ bool Fail(std::string reason) {
 }
 
 bool StartVideo() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM are ours
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM are ours
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
     // Without a display SDL falls back to drivers that show nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_SetError("no display found");
         return false;
     }
+    // However the process ends, SDL gives the desktop its mode back.
     static bool quitAtExit = false;
     if (!quitAtExit) std::atexit(SDL_Quit);
     quitAtExit = true;

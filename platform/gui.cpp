@@ -551,9 +551,12 @@ TTimer* TTimer::Create(float hertz, int event) {
     return timer;
 }
 
-void TTimer::Stop() {
-    Fl::remove_timeout(OnTimer, this);
-    std::erase_if(pending, [&](const Event& e) { return e.source == this; });
+void FreeTimer(TTimer* timer) {
+    if (!timer) return;
+    Fl::remove_timeout(OnTimer, timer);
+    std::erase_if(pending, [&](const Event& e) { return e.source == timer; });
+    if (currentSource == timer) currentSource = nullptr;
+    delete timer;
 }
 
 void PostEvent(int id, void* source) {

@@ -47,8 +47,8 @@ struct TGadget {
     int State(); // buttons: 1 selected, 0 not, -1 indeterminate
     int ItemCount();
     std::string ItemText(int index); // as inserted; "" for no such item
-    void InsertItem(int index, const std::string& text, const std::string& tip = "",
-                    int icon = -1, void* extra = nullptr, int flags = 0);
+    void InsertItem(int index, const std::string& text, const std::string& tip = "", int icon = -1,
+                    void* extra = nullptr, int flags = 0);
     void SelectItem(int index, int op = 1); // op 1 selects
     int SelectedItem();                     // -1 when none
     void CleanUp();                         // frees the gadget and its children
@@ -57,10 +57,12 @@ struct TGadget {
 struct TTimer {
     // event 0 gives TimerTick events; a pending one from the same timer is not repeated.
     static TTimer* Create(float hertz, int event = 0); // nullptr unless hertz > 0
-    void Stop(); // no further ticks; pending ones are dropped
     int periodMs = 0;
     int event = EVENT_TIMERTICK;
 };
+
+// Stops the timer, drops its pending ticks and frees it.
+void FreeTimer(TTimer* timer);
 
 struct TGUIDriver {
     // class: GADGET_*; for gadgets inside a panel, x and y are relative to its client area.

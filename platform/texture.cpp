@@ -10,8 +10,9 @@
 namespace {
 
 // Every texture lives in the display's context; the list lets a display that opens later (or
-// again) give each its GL texture.
-std::vector<TTexture*> textures;
+// again) give each its GL texture. Never destroyed: the engine owns its textures until the
+// process has ended.
+std::vector<TTexture*>& textures = *new std::vector<TTexture*>;
 
 } // namespace
 

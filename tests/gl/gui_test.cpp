@@ -1,14 +1,20 @@
 // The GUI layer on a real X server: timers, the event queue, radio groups, the combo box,
-// freeing windows and the canvas's paint requests.
+// freeing windows, the canvas's paint requests and texts shown as typed.
 
 #include "graphics.h"
 #include "gui.h"
 
-#include <FL/Fl.H>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
+
+// After gtest: Xlib, which some of these bring in, defines None and Bool.
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 
 namespace {
 
@@ -17,7 +23,8 @@ using Events = std::vector<std::pair<int, void*>>;
 // Everything queued now, without letting timers add more.
 Events Drain() {
     Events events;
-    while (int id = PollEvent()) events.push_back({id, EventSource()});
+    while (int id = PollEvent())
+        events.push_back({id, EventSource()});
     return events;
 }
 
@@ -46,7 +53,7 @@ TEST(Gui, TimerPeriodIsThousandOverHertzRoundedDown) {
         ASSERT_NE(timer, nullptr);
         EXPECT_EQ(timer->periodMs, c.periodMs) << c.hertz << " Hz";
         EXPECT_EQ(timer->event, EVENT_TIMERTICK);
-        timer->Stop();
+        FreeTimer(timer);
     }
     EXPECT_EQ(TTimer::Create(0), nullptr);
     EXPECT_EQ(TTimer::Create(-60), nullptr);
@@ -57,9 +64,10 @@ TEST(Gui, TicksArriveAsEventsOfTheirTimer) {
     TTimer* timer = TTimer::Create(200);
     EXPECT_EQ(WaitEventFrom(timer), EVENT_TIMERTICK);
     EXPECT_EQ(WaitEventFrom(timer), EVENT_TIMERTICK);
-    timer->Stop();
+    FreeTimer(timer);
     Drain();
-    for (int i = 0; i < 5; ++i) Fl::wait(0.01);
+    for (int i = 0; i < 5; ++i)
+        Fl::wait(0.01);
     EXPECT_TRUE(Drain().empty()) << "a stopped timer went on ticking";
 }
 
@@ -68,7 +76,7 @@ TEST(Gui, WaitEventSleepsUntilATickComes) {
     TTimer* timer = TTimer::Create(50);
     EXPECT_EQ(WaitEvent(), EVENT_TIMERTICK);
     EXPECT_EQ(EventSource(), timer);
-    timer->Stop();
+    FreeTimer(timer);
 }
 
 TEST(Gui, OneTickWaitsPerTimerAndOtherEventsQueueInOrder) {
@@ -93,16 +101,17 @@ TEST(Gui, OneTickWaitsPerTimerAndOtherEventsQueueInOrder) {
 TEST(Gui, AtMost256EventsWait) {
     Drain();
     int button = 0;
-    for (int i = 0; i < 300; ++i) PostEvent(EVENT_GADGETACTION, &button);
+    for (int i = 0; i < 300; ++i)
+        PostEvent(EVENT_GADGETACTION, &button);
     EXPECT_EQ(Drain().size(), 256u);
 }
 
 TEST(Gui, RadioButtonsFormOneGroupPerParent) {
     TGadget* window = Window();
-    TGadget* left = TGUIDriver::CreateGadget(GADGET_PANEL, "left", 0, 0, 150, 100, window,
-                                             PANEL_GROUP);
-    TGadget* right = TGUIDriver::CreateGadget(GADGET_PANEL, "right", 150, 0, 150, 100, window,
-                                              PANEL_GROUP);
+    TGadget* left =
+        TGUIDriver::CreateGadget(GADGET_PANEL, "left", 0, 0, 150, 100, window, PANEL_GROUP);
+    TGadget* right =
+        TGUIDriver::CreateGadget(GADGET_PANEL, "right", 150, 0, 150, 100, window, PANEL_GROUP);
     auto radio = [](TGadget* panel, int y) {
         return TGUIDriver::CreateGadget(GADGET_BUTTON, "r", 0, y, 90, 24, panel, BUTTON_RADIO);
     };
@@ -110,8 +119,8 @@ TEST(Gui, RadioButtonsFormOneGroupPerParent) {
     TGadget* a2 = radio(left, 30);
     TGadget* b1 = radio(right, 0);
     TGadget* b2 = radio(right, 30);
-    TGadget* push = TGUIDriver::CreateGadget(GADGET_BUTTON, "push", 0, 60, 90, 24, left,
-                                             BUTTON_PUSH);
+    TGadget* push =
+        TGUIDriver::CreateGadget(GADGET_BUTTON, "push", 0, 60, 90, 24, left, BUTTON_PUSH);
 
     a1->SetSelected(1);
     b2->SetSelected(1);
@@ -128,8 +137,8 @@ TEST(Gui, RadioButtonsFormOneGroupPerParent) {
 
 TEST(Gui, PanelChildrenSitInItsClientArea) {
     TGadget* window = Window(512, 300);
-    TGadget* panel = TGUIDriver::CreateGadget(GADGET_PANEL, "Demo Graphics settings", 10, 100,
-                                              487, 174, window, PANEL_GROUP);
+    TGadget* panel = TGUIDriver::CreateGadget(GADGET_PANEL, "Demo Graphics settings", 10, 100, 487,
+                                              174, window, PANEL_GROUP);
     // Inside the frame and below the caption.
     EXPECT_LT(panel->ClientWidth(), 487);
     EXPECT_LT(panel->ClientHeight(), 174 - 11);
@@ -171,15 +180,15 @@ TEST(Gui, ComboItemsKeepTheirTextAndTheSelectionItsItem) {
 TEST(Gui, CleanUpDropsTheEventsOfWhatItFrees) {
     Drain();
     TGadget* window = Window();
-    TGadget* panel = TGUIDriver::CreateGadget(GADGET_PANEL, "p", 0, 0, 200, 100, window,
-                                              PANEL_GROUP);
-    TGadget* inner = TGUIDriver::CreateGadget(GADGET_BUTTON, "in", 0, 0, 90, 24, panel,
-                                              BUTTON_PUSH);
-    TGadget* direct = TGUIDriver::CreateGadget(GADGET_BUTTON, "direct", 0, 120, 90, 24, window,
-                                               BUTTON_PUSH);
+    TGadget* panel =
+        TGUIDriver::CreateGadget(GADGET_PANEL, "p", 0, 0, 200, 100, window, PANEL_GROUP);
+    TGadget* inner =
+        TGUIDriver::CreateGadget(GADGET_BUTTON, "in", 0, 0, 90, 24, panel, BUTTON_PUSH);
+    TGadget* direct =
+        TGUIDriver::CreateGadget(GADGET_BUTTON, "direct", 0, 120, 90, 24, window, BUTTON_PUSH);
     TGadget* other = Window();
-    TGadget* kept = TGUIDriver::CreateGadget(GADGET_BUTTON, "kept", 0, 0, 90, 24, other,
-                                             BUTTON_PUSH);
+    TGadget* kept =
+        TGUIDriver::CreateGadget(GADGET_BUTTON, "kept", 0, 0, 90, 24, other, BUTTON_PUSH);
     Drain();
     PostEvent(EVENT_GADGETACTION, inner);
     PostEvent(EVENT_GADGETACTION, kept);
@@ -222,6 +231,43 @@ TEST(Gui, DesktopIsTheWorkArea) {
     EXPECT_EQ(desktop->ClientWidth(), w);
     EXPECT_EQ(desktop->ClientHeight(), h);
     EXPECT_GT(w, 0);
+}
+
+// The widest run of dark pixels in rows y0..y1 of the window's columns x0..x1, as shown.
+int InkWidth(Fl_Window* window, int x0, int x1, int y0, int y1) {
+    XSync(fl_display, False);
+    XImage* image = XGetImage(fl_display, fl_xid(window), 0, 0, unsigned(window->w()),
+                              unsigned(window->h()), AllPlanes, ZPixmap);
+    if (!image) return -1;
+    int first = x1, last = x0 - 1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if ((XGetPixel(image, x, y) & 0xFF) < 96) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    XDestroyImage(image);
+    return last - first + 1;
+}
+
+// '@' starts a symbol in FLTK labels and '&' marks a shortcut on buttons; ours show as typed.
+TEST(Gui, LabelAndButtonTextsShowEveryCharacter) {
+    const char* kAts = "@@@@@@@@";
+    const char* kAmpersands = "&&&&&&&&";
+    TGadget* window = Window(420, 140); // the frame takes its share
+    TGUIDriver::CreateGadget(GADGET_LABEL, kAts, 10, 10, 380, 30, window, 0);
+    TGUIDriver::CreateGadget(GADGET_BUTTON, kAmpersands, 10, 50, 380, 40, window, BUTTON_PUSH);
+    for (int i = 0; i < 20; ++i)
+        Fl::wait(0.01);
+    Fl_Window* shown = Fl::first_window()->top_window();
+    ASSERT_EQ(shown->w(), window->ClientWidth());
+    ASSERT_GE(shown->h(), 90);
+
+    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    int ats = int(fl_width(kAts)), ampersands = int(fl_width(kAmpersands));
+    EXPECT_NEAR(InkWidth(shown, 10, 389, 10, 39), ats, 3);
+    EXPECT_NEAR(InkWidth(shown, 16, 383, 58, 81), ampersands, 3);
+    window->CleanUp();
 }
 
 } // namespace

@@ -8,8 +8,6 @@
 #include "resolution_list.h"
 #include "settings_dialog.h"
 
-#include <FL/Fl.H>
-#include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -19,7 +17,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include <FL/x.H> // after gtest: Xlib defines None and Bool
+// After gtest: Xlib, which some of these bring in, defines None and Bool.
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 
 namespace {
 
@@ -79,7 +81,7 @@ protected:
     }
     void TearDown() override {
         if (dialog && dialog->window) dialog->window->CleanUp();
-        if (dialog && dialog->redrawTimer) dialog->redrawTimer->Stop();
+        if (dialog) FreeTimer(dialog->redrawTimer);
         ClearGraphicsModesOverride();
         fs::current_path(home);
         fs::remove_all(dir);
@@ -139,7 +141,7 @@ TEST_F(SettingsDialogGl, WindowedGivesZeroAndFullscreenAgainOne) {
     EXPECT_EQ(windowed.height, 720);
     EXPECT_EQ(windowed.fullscreen, 0);
 
-    d.redrawTimer->Stop();
+    FreeTimer(d.redrawTimer);
     Build();
     dialog->windowed->SetSelected(1);
     dialog->fullscreen->SetSelected(1);
@@ -199,8 +201,36 @@ TEST_F(SettingsDialogGl, WithoutALogoTheCanvasIsTheDesignedHeightAndBlack) {
             EXPECT_EQ(ShownPixel(x, y), (Rgb{0, 0, 0})) << x << "," << y;
         d.window->CleanUp();
         d.window = nullptr;
-        d.redrawTimer->Stop();
+        FreeTimer(d.redrawTimer);
+        d.redrawTimer = nullptr;
     }
+}
+
+// At the toolkit's font size every text fits the control that shows it, with the room the
+// control's own drawing takes: a radio button's circle, a push button's bevel, the combo box's
+// arrow.
+TEST(SettingsDialogText, EveryTextFitsItsControl) {
+    fl_open_display();
+    TGadget* window =
+        TGUIDriver::CreateGadget(GADGET_WINDOW, "fit", 0, 0, 100, 100, nullptr, WINDOW_TITLEBAR);
+    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    struct {
+        const char* text;
+        int room;
+    } cases[] = {
+        {"Graphics Resolution:", 128},
+        {"Screen Mode:", 128},
+        {"Fullscreen", 96 - 24},
+        {"Windowed", 96 - 24},
+        {"Launch Demo", 128 - 8},
+        {"Cancel", 128 - 8},
+        {"1920x1080 (32bit, 60Hz)", 172 - 20 - 6},
+        {"2560x1440 (32bit, 60Hz)", 172 - 20 - 6},
+        {"Demo Graphics settings", 487 - 16},
+    };
+    for (const auto& c : cases)
+        EXPECT_LE(fl_width(c.text), c.room) << c.text;
+    window->CleanUp();
 }
 
 } // namespace

@@ -15,11 +15,9 @@ TEST(SettingsDialog, WindowIsCentredOnTheWorkAreaByIntegerHalves) {
     struct {
         int workWidth, workHeight, x, y;
     } cases[] = {
-        {1920, 1040, 704, 280},
-        {1366, 728, 427, 124},
-        {1920, 1080, 704, 300},
-        {1365, 727, 426, 123}, // halves truncate before the subtraction
-        {400, 300, -56, -90},  // a desktop smaller than the dialog
+        {1920, 1040, 704, 280}, {1366, 728, 427, 124},
+        {1920, 1080, 704, 300}, {1365, 727, 426, 123}, // halves truncate before the subtraction
+        {400, 300, -56, -90},                          // a desktop smaller than the dialog
     };
     for (const auto& c : cases) {
         DialogPosition p = DialogWindowPosition(c.workWidth, c.workHeight);

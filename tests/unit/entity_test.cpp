@@ -65,6 +65,7 @@ TEST(EntityRotation, DirectionsTable) {
         TPivot* child = TPivot::CreatePivot(parent);
         PositionEntity(child, float(c.local.x), float(c.local.y), float(c.local.z));
         ExpectNear(WorldPosition(child), c.expected, 1e-6, c.name);
+        FreeEntity(parent); // with the child
     }
 }
 
@@ -78,6 +79,7 @@ TEST(EntityRotation, RightAnglesAreExact) {
     EXPECT_EQ(EntityY(camera, 1), 40.0f);
     EXPECT_EQ(EntityZ(camera, 1), 0.0f);
     EXPECT_EQ(EntityZ(camera, 0), -40.0f); // local stays as given
+    FreeEntity(pivot);
 }
 
 TEST(EntityTransform, TranslationThenRotationThenScale) {
@@ -90,6 +92,7 @@ TEST(EntityTransform, TranslationThenRotationThenScale) {
     // Scaled to (2,0,0) first, turned to (0,0,2), then moved: scale after rotation would give
     // (10,0,1), rotation after translation (0,0,12).
     ExpectNear(WorldPosition(child), {10, 0, 2}, 0, "T x R x S");
+    FreeEntity(parent);
 }
 
 TEST(EntityTransform, ChildrenFollowTheirParents) {
@@ -103,6 +106,7 @@ TEST(EntityTransform, ChildrenFollowTheirParents) {
     ExpectNear(WorldPosition(camera), {5, 37, 2}, 0, "star moved");
     EXPECT_EQ(EntityX(camera, 0), 0.0f);
     EXPECT_EQ(EntityZ(camera, 0), -40.0f);
+    FreeEntity(star);
 }
 
 TEST(EntityPoint, TurnsZTowardTheTarget) {
@@ -124,6 +128,8 @@ TEST(EntityPoint, TurnsZTowardTheTarget) {
     PointEntity(a, b, 25);
     ExpectNear(WorldForward(a), {0.6, -0.8, 0}, 1e-6, "3-4-5 direction");
     EXPECT_EQ(EntityRoll(a), 25.0f);
+    for (TPivot* root : {pivot, a, b})
+        FreeEntity(root);
 }
 
 TEST(EntityMove, MoveGoesAlongOwnAxesTranslateAlongParents) {
@@ -143,6 +149,7 @@ TEST(EntityMove, MoveGoesAlongOwnAxesTranslateAlongParents) {
     TranslateEntity(e, 0, 0, 1, 1); // world +z is the parent's +x
     ExpectNear({EntityX(e), EntityY(e), EntityZ(e)}, {1, 0, 0}, 1e-12, "TranslateEntity global");
     ExpectNear(WorldPosition(e), {0, 0, 1}, 1e-7, "TranslateEntity global, world");
+    FreeEntity(parent);
 }
 
 TEST(EntityMove, UnrotatedMovesAreSingleAdds) {
@@ -162,6 +169,7 @@ TEST(EntityMove, UnrotatedMovesAreSingleAdds) {
     TranslateEntity(e, 0, 0, -inf);
     EXPECT_EQ(EntityX(e), 0.1f + 0.2f);
     EXPECT_EQ(EntityZ(e), -inf);
+    FreeEntity(e);
 }
 
 TEST(EntityGlobal, GlobalSettersConvertFromWorld) {
@@ -190,6 +198,7 @@ TEST(EntityGlobal, GlobalSettersConvertFromWorld) {
     EXPECT_EQ(child->scale[0], 2.0f);
     ScaleEntity(child, 4, 4, 4, 0);
     EXPECT_EQ(child->scale[0], 4.0f);
+    FreeEntity(parent);
 }
 
 TEST(EntityDistanceTest, DoubleFromSingleWorldCoordinates) {
@@ -214,6 +223,8 @@ TEST(EntityDistanceTest, DoubleFromSingleWorldCoordinates) {
         PositionEntity(b, c.b[0], c.b[1], c.b[2]);
         EXPECT_EQ(EntityDistance(a, b), c.expected);
         EXPECT_EQ(EntityDistance(b, a), c.expected);
+        FreeEntity(a);
+        FreeEntity(b);
     }
 
     // World coordinates of a child are rounded to singles before the distance is taken.
@@ -224,6 +235,8 @@ TEST(EntityDistanceTest, DoubleFromSingleWorldCoordinates) {
     TPivot* origin = TPivot::CreatePivot();
     const double x = EntityX(child, 1), z = EntityZ(child, 1);
     EXPECT_EQ(EntityDistance(child, origin), std::sqrt(x * x + 0.0 + z * z));
+    FreeEntity(parent);
+    FreeEntity(origin);
 }
 
 TEST(EntityAppearance, ColorIsScaledAndCreationOrderKept) {

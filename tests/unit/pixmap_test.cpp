@@ -54,7 +54,8 @@ std::vector<Fixture> ReadManifest() {
 
 std::uint64_t Fnv1a64(const std::vector<unsigned char>& data) {
     std::uint64_t h = 0xCBF29CE484222325ull;
-    for (unsigned char b : data) h = (h ^ b) * 0x100000001B3ull;
+    for (unsigned char b : data)
+        h = (h ^ b) * 0x100000001B3ull;
     return h;
 }
 
@@ -78,9 +79,9 @@ void ExpectPixels(const Fixture& f, const TPixmap* pixmap, const char* how) {
     if (!f.rgba.empty()) {
         for (size_t i = 0; i < f.rgba.size(); ++i) {
             if (pixmap->pixels[i] != f.rgba[i]) {
-                ADD_FAILURE() << "pixel " << i / 4 % size_t(f.width) << "," << i / 4 / size_t(f.width)
-                              << " channel " << i % 4 << ": " << int(pixmap->pixels[i])
-                              << ", expected " << int(f.rgba[i]);
+                ADD_FAILURE() << "pixel " << i / 4 % size_t(f.width) << ","
+                              << i / 4 / size_t(f.width) << " channel " << i % 4 << ": "
+                              << int(pixmap->pixels[i]) << ", expected " << int(f.rgba[i]);
                 return;
             }
         }

@@ -22,26 +22,51 @@ struct Case {
 const std::vector<Case> kCases = {
     {"only 60 Hz",
      {{1920, 1080, 32, 59}, {1600, 900, 32, 75}, {1280, 1024, 32, 0}, {1366, 768, 32, 60}},
-     1920, 1080, {"1366x768 (32bit, 60Hz)"}, -1},
+     1920,
+     1080,
+     {"1366x768 (32bit, 60Hz)"},
+     -1},
     {"720 lines or more, any width",
      {{1280, 720, 32, 60}, {1280, 719, 32, 60}, {640, 720, 32, 60}, {800, 600, 32, 60}},
-     1280, 720, {"1280x720 (32bit, 60Hz)", "640x720 (32bit, 60Hz)"}, 0},
+     1280,
+     720,
+     {"1280x720 (32bit, 60Hz)", "640x720 (32bit, 60Hz)"},
+     0},
     {"first of each size, its depth shown",
      {{1920, 1080, 16, 60}, {1920, 1080, 32, 60}, {1920, 1080, 32, 75}, {1920, 1080, 24, 60}},
-     1920, 1080, {"1920x1080 (16bit, 60Hz)"}, 0},
+     1920,
+     1080,
+     {"1920x1080 (16bit, 60Hz)"},
+     0},
     {"desktop item selected where it stands",
-     {{2560, 1440, 32, 60}, {1920, 1080, 32, 75}, {1920, 1200, 32, 60}, {1920, 1080, 32, 60},
+     {{2560, 1440, 32, 60},
+      {1920, 1080, 32, 75},
+      {1920, 1200, 32, 60},
+      {1920, 1080, 32, 60},
       {1024, 768, 32, 60}},
-     1920, 1080,
+     1920,
+     1080,
      {"2560x1440 (32bit, 60Hz)", "1920x1200 (32bit, 60Hz)", "1920x1080 (32bit, 60Hz)",
       "1024x768 (32bit, 60Hz)"},
      2},
     {"desktop size only at another rate",
-     {{1920, 1080, 32, 75}, {1280, 720, 32, 60}}, 1920, 1080, {"1280x720 (32bit, 60Hz)"}, -1},
+     {{1920, 1080, 32, 75}, {1280, 720, 32, 60}},
+     1920,
+     1080,
+     {"1280x720 (32bit, 60Hz)"},
+     -1},
     {"desktop below 720 lines",
-     {{1280, 720, 32, 60}, {1024, 600, 32, 60}}, 1024, 600, {"1280x720 (32bit, 60Hz)"}, -1},
-    {"modes below 16 bits are not reported", {{1280, 720, 8, 60}, {1280, 720, 16, 60}}, 1280,
-     720, {"1280x720 (16bit, 60Hz)"}, 0},
+     {{1280, 720, 32, 60}, {1024, 600, 32, 60}},
+     1024,
+     600,
+     {"1280x720 (32bit, 60Hz)"},
+     -1},
+    {"modes below 16 bits are not reported",
+     {{1280, 720, 8, 60}, {1280, 720, 16, 60}},
+     1280,
+     720,
+     {"1280x720 (16bit, 60Hz)"},
+     0},
     {"no modes", {}, 1920, 1080, {}, -1},
 };
 
@@ -88,7 +113,8 @@ TEST_F(ResolutionList, Cases) {
 // The key table has 999 slots; further qualifying sizes are left out.
 TEST_F(ResolutionList, StopsAtNineHundredNinetyNineItems) {
     std::vector<TGraphicsMode> modes;
-    for (int i = 0; i < 1024; ++i) modes.push_back({1000 + i, 720, 32, 60});
+    for (int i = 0; i < 1024; ++i)
+        modes.push_back({1000 + i, 720, 32, 60});
     OverrideGraphicsModes(modes, 1000 + 998, 720);
 
     FillResolutionList(combo);
@@ -101,7 +127,8 @@ TEST_F(ResolutionList, StopsAtNineHundredNinetyNineItems) {
 
 TEST_F(ResolutionList, TheDesktopSizeBeyondTheLastSlotSelectsNothing) {
     std::vector<TGraphicsMode> modes;
-    for (int i = 0; i < 1010; ++i) modes.push_back({1000 + i, 720, 32, 60});
+    for (int i = 0; i < 1010; ++i)
+        modes.push_back({1000 + i, 720, 32, 60});
     OverrideGraphicsModes(modes, 1000 + 999, 720);
 
     FillResolutionList(combo);

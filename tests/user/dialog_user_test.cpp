@@ -1,0 +1,564 @@
+// The settings dialog as a user meets it: the real program on the test X server (Xorg with the
+// dummy driver's modes and openbox), clicked and typed at through XTest, judged by what the
+// window manager, XRandR and the screen show.
+
+#include "harness.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// After gtest: Xlib defines None and Bool.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTitle = "Gravity Demo by Marvolen";
+const fs::path kFixtures = fs::path(GD_SOURCE_DIR) / "tests" / "fixtures" / "png";
+
+// The controls' centres in the dialog's client area: the panel's client area starts inside its
+// frame and below its caption, at (10 + 2, 266 + 16).
+constexpr int kPanelX = 12, kPanelY = 282;
+constexpr int kComboX = kPanelX + 224 + 172 / 2, kComboY = kPanelY + 24 + 11;
+constexpr int kWindowedX = kPanelX + 320 + 48, kWindowedY = kPanelY + 48 + 12;
+constexpr int kLaunchX = kPanelX + 112 + 64, kLaunchY = kPanelY + 86 + 12;
+constexpr int kCancelX = kPanelX + 256 + 64, kCancelY = kPanelY + 86 + 12;
+
+struct Size {
+    int width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Size& s) {
+    return out << s.width << "x" << s.height;
+}
+
+// Screenshots go beside the test program, in the build tree, wherever it is run from.
+std::string OutputPath(const std::string& name) {
+    return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+bool OnXorg() {
+    const char* server = std::getenv("GD_XSERVER");
+    return server && std::string(server) == "xorg";
+}
+
+bool IsDialog(user::WindowId w) {
+    return user::WindowClass(w).find("FLTK") != std::string::npos;
+}
+
+user::WindowId FindDialog() {
+    for (user::WindowId w : user::FindWindows(kTitle))
+        if (IsDialog(w)) return w;
+    return 0;
+}
+
+// A window that is going away has no class any more; it is neither.
+user::WindowId FindView() {
+    for (user::WindowId w : user::FindWindows(kTitle)) {
+        std::string windowClass = user::WindowClass(w);
+        if (!windowClass.empty() && windowClass.find("FLTK") == std::string::npos) return w;
+    }
+    return 0;
+}
+
+// Waits for the dialog and for its logo canvas to be painted (its first pixel no longer the
+// window's grey), then lets the window manager focus it.
+user::WindowId WaitDialog(user::Program& program) {
+    user::WindowId dialog = 0;
+    user::WaitFor(
+        [&] {
+            if (!user::Running(program)) return true;
+            dialog = FindDialog();
+            return dialog != 0;
+        },
+        30);
+    if (!dialog) return 0;
+    user::WaitFor([&] { return user::FrameRect(dialog).width > 0; }, 5);
+    usleep(300 * 1000); // a few repaints of the logo
+    user::Activate(dialog);
+    return dialog;
+}
+
+void ClickIn(user::WindowId window, int x, int y) {
+    user::Rect r = user::ClientRect(window);
+    user::Click(r.x + x, r.y + y);
+}
+
+bool IsYellow(user::Rgba p) {
+    return p.r > 200 && p.g > 200 && p.b < 80;
+}
+
+// Waits for the 3D view's first frame (the star in its centre), after which it takes input.
+user::WindowId WaitView(user::Program& program) {
+    user::WindowId view = 0;
+    user::WaitFor(
+        [&] {
+            if (!user::Running(program)) return true;
+            view = FindView();
+            if (!view) return false;
+            user::Rect r = user::ClientRect(view);
+            return IsYellow(
+                user::Screenshot(user::Rect{r.x + r.width / 2, r.y + r.height / 2, 1, 1})
+                    .Pixel(0, 0));
+        },
+        60);
+    return view;
+}
+
+std::string Describe(const user::Program& program) {
+    return "stderr: " + user::ReadText(program.errFile);
+}
+
+// Ends a program whose display opens no more: waits for its exit, watching that no 3D view
+// appears meanwhile.
+void ExpectEndsWithoutView(user::Program& program, const char* how) {
+    bool viewSeen = false;
+    bool ended = user::WaitFor(
+        [&] {
+            viewSeen = viewSeen || FindView() != 0;
+            return !user::Running(program);
+        },
+        15);
+    EXPECT_TRUE(ended) << how << ": still running";
+    int status = -1;
+    user::WaitExit(program, 1, &status);
+    EXPECT_EQ(status, 0) << how << ", " << Describe(program);
+    EXPECT_FALSE(viewSeen) << how << " opened a 3D display";
+}
+
+// The work area the window manager reports, else the whole screen.
+Size WorkArea() {
+    Display* d = user::Connection();
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    Size size{user::ScreenRect().width, user::ScreenRect().height};
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), 0, 4,
+                           False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+        data && items == 4 && format == 32) {
+        const long* area = reinterpret_cast<const long*>(data);
+        size = {int(area[2]), int(area[3])};
+    }
+    if (data) XFree(data);
+    return size;
+}
+
+// The resolutions the dialog must offer, worked out from SDL's modes of display 0: exactly
+// 60 Hz, 720 lines or more, 16 bits or more, first of each size, in SDL's order.
+std::vector<Size> AdmittedModes(Size* desktop) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::vector<Size> sizes;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sizes;
+    for (int i = 0; i < SDL_GetNumDisplayModes(0); ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+        Size s{m.w, m.h};
+        if (SDL_BYTESPERPIXEL(m.format) * 8 < 16 || m.refresh_rate != 60 || m.h < 720) continue;
+        if (std::find(sizes.begin(), sizes.end(), s) == sizes.end()) sizes.push_back(s);
+    }
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(0, &m) == 0) *desktop = {m.w, m.h};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return sizes;
+}
+
+// Top-level windows that bypass the window manager: FLTK's drop-down lists.
+std::vector<user::WindowId> PopupWindows() {
+    Display* d = user::Connection();
+    std::vector<user::WindowId> popups;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return popups;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[i], &a) && a.override_redirect &&
+            a.map_state == IsViewable && a.width > 50 && a.height > 10)
+            popups.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return popups;
+}
+
+// The lines of text in a list's picture: runs of rows that hold dark or highlighted pixels.
+int TextLines(const user::Image& list) {
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 2; y < list.height - 2; ++y) {
+        bool ink = false;
+        for (int x = 4; x < list.width - 4 && !ink; ++x) {
+            user::Rgba p = list.Pixel(x, y);
+            ink = p.r < 128 || p.g < 128 || p.b < 128;
+        }
+        lines += ink && !inLine;
+        inLine = ink;
+    }
+    return lines;
+}
+
+// Opens the drop-down list and moves its highlight from item `from` to item `to` with the
+// arrow keys, then picks it with Enter.
+void PickItem(user::WindowId dialog, int from, int to) {
+    ClickIn(dialog, kComboX, kComboY);
+    user::WaitFor([] { return !PopupWindows().empty(); }, 5);
+    for (int i = from; i < to; ++i)
+        user::PressKey(XK_Down);
+    for (int i = to; i < from; ++i)
+        user::PressKey(XK_Up);
+    user::PressKey(XK_Return);
+    user::WaitFor([] { return PopupWindows().empty(); }, 5);
+}
+
+fs::path TempDir(const std::string& name) {
+    fs::path dir =
+        fs::temp_directory_path() / ("gd-dialog-user-" + std::to_string(getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A copy of the program in a folder of its own, with logo/ as setUp makes it.
+fs::path ProgramWithLogo(const std::string& name,
+                         const std::function<void(const fs::path&)>& setUp) {
+    fs::path dir = TempDir(name);
+    fs::copy_file(GD_PROGRAM, dir / "gravity-demo");
+    if (setUp) setUp(dir / "logo");
+    // An ordinary user must reach it too (the unreadable-logo case runs as one).
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    return dir / "gravity-demo";
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A w x h PNG of one colour, written with the reference library.
+void WriteSolidPng(const fs::path& path, int w, int h, user::Rgba colour) {
+    user::Image image;
+    image.width = w;
+    image.height = h;
+    for (int i = 0; i < w * h; ++i)
+        image.rgba.insert(image.rgba.end(), {colour.r, colour.g, colour.b, 255});
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(user::SavePng(image, path.string()));
+}
+
+// The 8-bit RGBA a fixture decodes to, from the fixtures' manifest.
+user::Image ExpectedFixture(const std::string& name) {
+    std::ifstream in(kFixtures / "expected.txt");
+    std::string line;
+    user::Image image;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string file, w, h, hash, hex;
+        fields >> file >> w >> h >> hash >> hex;
+        if (file != name || hex.empty()) continue;
+        image.width = std::stoi(w);
+        image.height = std::stoi(h);
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            image.rgba.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return image;
+}
+
+bool Same(user::Rgba a, user::Rgba b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+std::string Text(user::Rgba p) {
+    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) +
+           ")";
+}
+
+} // namespace
+
+TEST(Dialog, OpensCentredOnTheWorkAreaWithTheApplicationTitle) {
+    user::Program program = user::Launch({GD_PROGRAM});
+    user::WindowId dialog = WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << Describe(program);
+
+    EXPECT_TRUE(std::regex_match(user::WindowTitle(dialog),
+                                 std::regex(R"(Gravity Demo by Marvolen \[[^\] ]+\])")))
+        << user::WindowTitle(dialog);
+    // The 512 x 480 include the window manager's frame.
+    Size work = WorkArea();
+    user::Rect frame = user::FrameRect(dialog);
+    EXPECT_EQ(frame.x, work.width / 2 - 256);
+    EXPECT_EQ(frame.y, work.height / 2 - 240);
+    EXPECT_EQ(frame.width, 512);
+    EXPECT_EQ(frame.height, 480);
+
+    ClickIn(dialog, kCancelX, kCancelY);
+    ExpectEndsWithoutView(program, "Cancel");
+}
+
+TEST(Dialog, ListsExactlyTheSixtyHertzModesOfAtLeast720Lines) {
+    if (!OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
+    Size desktop;
+    std::vector<Size> expected = AdmittedModes(&desktop);
+    ASSERT_GE(expected.size(), 3u) << "the test server offers too few 60 Hz modes";
+    int preselected = -1;
+    for (size_t k = 0; k < expected.size(); ++k)
+        if (expected[k] == desktop) preselected = int(k);
+    ASSERT_GE(preselected, 0) << "the desktop's size is not among the modes";
+
+    // As many lines in the opened list as sizes admitted.
+    {
+        user::Program program = user::Launch({GD_PROGRAM});
+        user::WindowId dialog = WaitDialog(program);
+        ASSERT_NE(dialog, 0u) << Describe(program);
+        ClickIn(dialog, kComboX, kComboY);
+        ASSERT_TRUE(user::WaitFor([] { return !PopupWindows().empty(); }, 5));
+        usleep(200 * 1000);
+        user::Image list = user::Screenshot(PopupWindows().front());
+        user::SavePng(list, OutputPath("dialog-list.png"));
+        EXPECT_EQ(TextLines(list), int(expected.size()));
+        user::PressKey(XK_Escape);
+        user::CloseWindow(dialog);
+        ExpectEndsWithoutView(program, "close box");
+    }
+
+    // Item k, launched windowed, opens a view of the k-th admitted size.
+    for (int k = 0; k < int(expected.size()); ++k) {
+        SCOPED_TRACE("item " + std::to_string(k));
+        user::Program program = user::Launch({GD_PROGRAM});
+        user::WindowId dialog = WaitDialog(program);
+        ASSERT_NE(dialog, 0u) << Describe(program);
+        PickItem(dialog, preselected, k);
+        ClickIn(dialog, kWindowedX, kWindowedY);
+        ClickIn(dialog, kLaunchX, kLaunchY);
+        user::WindowId view = WaitView(program);
+        ASSERT_NE(view, 0u) << Describe(program);
+        user::Rect client = user::ClientRect(view);
+        EXPECT_EQ((Size{client.width, client.height}), expected[size_t(k)]);
+        EXPECT_EQ(user::CurrentMode().width, desktop.width) << "windowed changed the mode";
+        user::CloseWindow(view);
+        int status = -1;
+        EXPECT_TRUE(user::WaitExit(program, 10, &status));
+        EXPECT_EQ(status, 0) << Describe(program);
+    }
+}
+
+TEST(Dialog, FullscreenSwitchesTheScreenToTheChosenSizeAndEscapeRestoresIt) {
+    if (!OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
+    Size desktop;
+    std::vector<Size> expected = AdmittedModes(&desktop);
+    auto chosen = std::find(expected.begin(), expected.end(), Size{1280, 720});
+    ASSERT_NE(chosen, expected.end()) << "the test server offers no 1280x720 at 60 Hz";
+    auto preselected = std::find(expected.begin(), expected.end(), desktop);
+    ASSERT_NE(preselected, expected.end());
+
+    user::Program program = user::Launch({GD_PROGRAM});
+    user::WindowId dialog = WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << Describe(program);
+    PickItem(dialog, int(preselected - expected.begin()), int(chosen - expected.begin()));
+    ClickIn(dialog, kLaunchX, kLaunchY); // Fullscreen is preselected
+
+    user::WindowId view = WaitView(program);
+    ASSERT_NE(view, 0u) << Describe(program);
+    user::Mode mode = user::CurrentMode();
+    EXPECT_EQ(mode.width, 1280);
+    EXPECT_EQ(mode.height, 720);
+    EXPECT_NEAR(mode.hertz, 60, 0.5);
+
+    ASSERT_TRUE(user::Activate(view));
+    user::PressKey(XK_Escape);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(program, 10, &status));
+    EXPECT_EQ(status, 0) << Describe(program);
+    EXPECT_TRUE(user::WaitFor([&] { return user::CurrentMode().width == desktop.width; }, 5));
+    EXPECT_EQ(user::CurrentMode().height, desktop.height);
+}
+
+TEST(Dialog, CancelTheCloseBoxAndTerminateSignalsEndWithStatusZero) {
+    struct {
+        const char* how;
+        std::function<void(user::Program&, user::WindowId)> act;
+    } cases[] = {
+        {"Cancel", [](user::Program&, user::WindowId d) { ClickIn(d, kCancelX, kCancelY); }},
+        {"close box", [](user::Program&, user::WindowId d) { user::CloseWindow(d); }},
+        {"SIGTERM", [](user::Program& p, user::WindowId) { kill(p.pid, SIGTERM); }},
+        {"SIGINT", [](user::Program& p, user::WindowId) { kill(p.pid, SIGINT); }},
+        {"Tab to Cancel, Space",
+         [](user::Program&, user::WindowId) {
+             // From the logo canvas: list, Fullscreen, Windowed, Launch Demo, Cancel.
+             for (int i = 0; i < 5; ++i)
+                 user::PressKey(XK_Tab);
+             user::PressKey(XK_space);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        user::Program program = user::Launch({GD_PROGRAM});
+        user::WindowId dialog = WaitDialog(program);
+        ASSERT_NE(dialog, 0u) << Describe(program);
+        c.act(program, dialog);
+        ExpectEndsWithoutView(program, c.how);
+        EXPECT_EQ(user::ReadText(program.outFile), "");
+    }
+}
+
+TEST(Dialog, EscapeDoesNotCloseTheDialog) {
+    user::Program program = user::Launch({GD_PROGRAM});
+    user::WindowId dialog = WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << Describe(program);
+    user::PressKey(XK_Escape);
+    usleep(500 * 1000);
+    EXPECT_TRUE(user::Running(program));
+    EXPECT_EQ(FindDialog(), dialog);
+    ClickIn(dialog, kCancelX, kCancelY);
+    ExpectEndsWithoutView(program, "Cancel");
+}
+
+TEST(Dialog, KeyboardAloneLaunchesWindowed) {
+    user::Program program = user::Launch({GD_PROGRAM});
+    user::WindowId dialog = WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << Describe(program);
+    for (int i = 0; i < 3; ++i)
+        user::PressKey(XK_Tab); // to Windowed
+    user::PressKey(XK_space);
+    user::PressKey(XK_Tab); // to Launch Demo
+    user::PressKey(XK_Return);
+    user::WindowId view = WaitView(program);
+    ASSERT_NE(view, 0u) << Describe(program);
+    EXPECT_LT(user::FrameRect(view).y, user::ClientRect(view).y) << "no title bar: not windowed";
+    user::CloseWindow(view);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(program, 10, &status));
+    EXPECT_EQ(status, 0) << Describe(program);
+}
+
+// The picture in docs/screenshots/dialog.png comes from here.
+TEST(Dialog, ShowsTheLogoAboveTheSettings) {
+    user::Program program = user::Launch({GD_PROGRAM});
+    user::WindowId dialog = WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << Describe(program);
+    user::Image shot = user::Screenshot(dialog);
+    ASSERT_TRUE(user::SavePng(user::Screenshot(user::FrameRect(dialog)), OutputPath("dialog.png")));
+    std::cout << "screenshot: " << OutputPath("dialog.png") << "\n";
+
+    // Every pixel of the logo as in the file, as far as the frame lets it show.
+    user::Image logo = user::LoadPng(std::string(GD_SOURCE_DIR) + "/logo/logo.png");
+    ASSERT_EQ(logo.width, 512);
+    ASSERT_EQ(logo.height, 256);
+    int differing = 0;
+    for (int y = 0; y < logo.height; ++y)
+        for (int x = 0; x < std::min(shot.width, logo.width); ++x)
+            differing += !Same(shot.Pixel(x, y), logo.Pixel(x, y));
+    EXPECT_EQ(differing, 0);
+
+    // Below the logo the 10-pixel gap and the panel show the window's own colour.
+    user::Rgba background = shot.Pixel(5, shot.height - 5);
+    for (int y = 256; y < 266; ++y)
+        EXPECT_TRUE(Same(shot.Pixel(100, y), background)) << y;
+
+    ClickIn(dialog, kCancelX, kCancelY);
+    ExpectEndsWithoutView(program, "Cancel");
+}
+
+// Whatever logo/logo.png holds, the dialog opens, shows what it can, and Cancel ends it.
+TEST(Dialog, EveryLogoFileOpensTheDialog) {
+    auto fixture = [](const char* name) {
+        return [name](const fs::path& logo) {
+            fs::create_directories(logo);
+            fs::copy_file(kFixtures / name, logo / "logo.png");
+        };
+    };
+    const user::Rgba kMagenta{255, 0, 255, 255};
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> setUp;
+        int canvasHeight;
+        bool black = false;             // the canvas painted black: no logo
+        const char* expected = nullptr; // fixture whose pixels must show at the top centre
+        bool asOrdinaryUser = false;
+    };
+    const std::vector<Case> cases = {
+        {"missing", nullptr, 256, true},
+        {"empty", [](const fs::path& l) { WriteFile(l / "logo.png", ""); }, 256, true},
+        {"truncated", fixture("truncated.png"), 256, true},
+        {"wrong signature", fixture("signature.png"), 256, true},
+        {"a directory", [](const fs::path& l) { fs::create_directories(l / "logo.png"); }, 256,
+         true},
+        {"unreadable",
+         [](const fs::path& l) {
+             fs::create_directories(l);
+             fs::copy_file(fs::path(GD_SOURCE_DIR) / "logo" / "logo.png", l / "logo.png");
+             fs::permissions(l / "logo.png", fs::perms::none);
+         },
+         256, true, nullptr, true},
+        {"over the size limit", fixture("over-limit-wide.png"), 256, true},
+        {"huge declared size", fixture("huge-declared.png"), 256, true},
+        {"1x1", fixture("1x1.png"), 1},
+        {"16-bit", fixture("rgb-16.png"), 7, false, "rgb-16.png"},
+        {"interlaced", fixture("rgb-8-interlaced.png"), 7, false, "rgb-8-interlaced.png"},
+        {"palette with transparency", fixture("palette-8-trns.png"), 7},
+        {"256 high", [&](const fs::path& l) { WriteSolidPng(l / "logo.png", 512, 256, kMagenta); },
+         256},
+        {"300 high, under the panel",
+         [&](const fs::path& l) { WriteSolidPng(l / "logo.png", 512, 300, kMagenta); }, 300},
+    };
+    bool root = geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path program = ProgramWithLogo(std::to_string(&c - cases.data()), c.setUp);
+        std::vector<std::string> argv = {program.string()};
+        if (c.asOrdinaryUser && root)
+            argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                       "--clear-groups", "--"});
+        user::Program run = user::Launch(argv, {}, program.parent_path().string());
+        user::WindowId dialog = WaitDialog(run);
+        ASSERT_NE(dialog, 0u) << Describe(run);
+        user::Image shot = user::Screenshot(dialog);
+        user::SavePng(shot,
+                      OutputPath("dialog-logo-" + std::to_string(&c - cases.data()) + ".png"));
+        user::Rgba background = shot.Pixel(5, shot.height - 5);
+
+        // The canvas ends at its height: the window's colour shows below it, above the panel.
+        if (c.canvasHeight + 2 < 266) {
+            EXPECT_TRUE(Same(shot.Pixel(100, c.canvasHeight + 1), background))
+                << Text(shot.Pixel(100, c.canvasHeight + 1));
+        }
+        if (c.black) {
+            for (auto [x, y] : {std::pair{0, 0}, {255, 128}, {500, 255}})
+                EXPECT_TRUE(Same(shot.Pixel(x, y), user::Rgba{0, 0, 0, 255}))
+                    << x << "," << y << " " << Text(shot.Pixel(x, y));
+        }
+        if (c.expected) {
+            user::Image logo = ExpectedFixture(c.expected);
+            ASSERT_GT(logo.width, 0);
+            int left = 256 - logo.width / 2, differing = 0;
+            for (int y = 0; y < logo.height; ++y)
+                for (int x = 0; x < logo.width; ++x)
+                    differing += !Same(shot.Pixel(left + x, y), logo.Pixel(x, y));
+            EXPECT_EQ(differing, 0);
+        }
+        if (c.canvasHeight == 300) { // the canvas covers the panel's top edge
+            EXPECT_TRUE(Same(shot.Pixel(100, 280), kMagenta)) << Text(shot.Pixel(100, 280));
+        }
+        if (c.canvasHeight == 256 && !c.black) {
+            EXPECT_TRUE(Same(shot.Pixel(100, 255), kMagenta)) << Text(shot.Pixel(100, 255));
+        }
+
+        ClickIn(dialog, kCancelX, kCancelY);
+        ExpectEndsWithoutView(run, "Cancel");
+        fs::remove_all(program.parent_path());
+    }
+}
