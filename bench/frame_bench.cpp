@@ -6,6 +6,7 @@
 //   tests/xserver/run-with-x.sh --xorg -- build/bench/frame_bench [frames] [paced-seconds]
 // Each size runs in a child process of its own, since a process opens one display. CPU time is
 // the process's (CLOCK_PROCESS_CPUTIME_ID), so it includes llvmpipe's worker threads.
+#include "camera.h"
 #include "draw2d.h"
 #include "entity.h"
 #include "font8x16.h"
@@ -13,6 +14,7 @@
 #include "graphics3d.h"
 #include "gravity.h"
 #include "input.h"
+#include "readout.h"
 #include "run_sequence.h"
 #include "scene.h"
 
@@ -450,8 +452,7 @@ void RunBreakdown(Bench& b, int frames) {
         Flip(0);
         add(kFlipRef, t);
     }
-    std::printf("main thread cpu by step, median us over %d frames:
-  program: ", frames);
+    std::printf("main thread cpu by step, median us over %d frames:\n  program: ", frames);
     for (int step = kEndTests; step <= kFlipRef; ++step) {
         if (step == kScene) std::printf("\n  plain GL: ");
         std::printf(" %s %.1f ", kNames[step], Percentile(steps[step], 0.5));

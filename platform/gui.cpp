@@ -23,8 +23,8 @@ struct TGadgetImpl {
     Fl_Widget* widget = nullptr; // none for the desktop
     TGadget* parent = nullptr;
     std::vector<TGadget*> children;
-    int clientLeft = 0, clientTop = 0, clientRight = 0,
-        clientBottom = 0; // insets of the client area
+    // Insets of the client area, to which children's coordinates are relative.
+    int clientLeft = 0, clientTop = 0, clientRight = 0, clientBottom = 0;
     int layout[4] = {0, 0, 0, 0};
     std::vector<std::string> items; // combo box
     TGraphics graphics;             // canvas

@@ -13,8 +13,6 @@ namespace {
 // image it declares is broken and is turned down before the pixels are allocated.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::uint64_t kHeaderSlack = 4096;
-// Ancillary chunks (text, profiles) are skipped anyway; they need no more than this.
-constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 
 struct MemorySource {
     const unsigned char* data;
@@ -60,7 +58,10 @@ void ReadImage(Decode* d) {
     png_structp png = d->png;
     png_infop info = d->info;
     png_set_user_limits(png, kPixmapMaxSide, kPixmapMaxSide);
-    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    // libpng reads an ancillary chunk whole into memory of its declared length, up to 2 GB for
+    // a few bytes of file (a size limit only makes it warn). The pixels need none of them but
+    // tRNS, so all the others are skipped unread.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
 
     png_uint_32 width = png_get_image_width(png, info);

@@ -219,6 +219,8 @@ def main():
         ("huge-declared-gray1.png", SIGNATURE + ihdr(8192, 8192, 1, GRAY) +
          chunk(b"IDAT", zlib.compress(b"\x00" * 1025)) + chunk(b"IEND", b"")),
         ("palette-missing.png", SIGNATURE + ihdr(W, H, 8, PALETTE) + base[33:]),
+        # An ancillary chunk that declares 2 GB and carries eight bytes.
+        ("huge-chunk.png", base[:33] + struct.pack(">I", 0x7FFFFFFF) + b"pCAL" + b"\x00" * 8),
     ]
 
     lines = []

@@ -155,10 +155,10 @@ TEST(Pixmap, AFileWithoutReadPermissionGivesNoPixmap) {
     EXPECT_EQ(status, 0);
 }
 
-// A file that declares 8192 x 8192 pixels and carries a few bytes is turned down before the
-// 256 MB of pixels are set aside.
+// A file that declares 8192 x 8192 pixels, or a 2 GB chunk, and carries a few bytes is turned
+// down before that much memory is set aside.
 TEST(Pixmap, AHugeDeclaredSizeWithLittleDataAllocatesLittle) {
-    for (const char* name : {"huge-declared.png", "huge-declared-gray1.png"}) {
+    for (const char* name : {"huge-declared.png", "huge-declared-gray1.png", "huge-chunk.png"}) {
         std::vector<unsigned char> bytes = ReadBytes(kFixtures / name);
         int status = InChild([&] {
             rusage before, after;

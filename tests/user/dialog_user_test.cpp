@@ -450,19 +450,22 @@ TEST(Dialog, ShowsTheLogoAboveTheSettings) {
     user::Program program = user::Launch({GD_PROGRAM});
     user::WindowId dialog = WaitDialog(program);
     ASSERT_NE(dialog, 0u) << Describe(program);
-    user::Image shot = user::Screenshot(dialog);
-    ASSERT_TRUE(user::SavePng(user::Screenshot(user::FrameRect(dialog)), OutputPath("dialog.png")));
-    std::cout << "screenshot: " << OutputPath("dialog.png") << "\n";
-
     // Every pixel of the logo as in the file, as far as the frame lets it show.
     user::Image logo = user::LoadPng(std::string(GD_SOURCE_DIR) + "/logo/logo.png");
     ASSERT_EQ(logo.width, 512);
     ASSERT_EQ(logo.height, 256);
-    int differing = 0;
-    for (int y = 0; y < logo.height; ++y)
-        for (int x = 0; x < std::min(shot.width, logo.width); ++x)
-            differing += !Same(shot.Pixel(x, y), logo.Pixel(x, y));
-    EXPECT_EQ(differing, 0);
+    auto differing = [&](const user::Image& shot) {
+        int count = 0;
+        for (int y = 0; y < logo.height; ++y)
+            for (int x = 0; x < std::min(shot.width, logo.width); ++x)
+                count += !Same(shot.Pixel(x, y), logo.Pixel(x, y));
+        return count;
+    };
+    user::WaitFor([&] { return differing(user::Screenshot(dialog)) == 0; }, 10);
+    user::Image shot = user::Screenshot(dialog);
+    EXPECT_EQ(differing(shot), 0);
+    ASSERT_TRUE(user::SavePng(user::Screenshot(user::FrameRect(dialog)), OutputPath("dialog.png")));
+    std::cout << "screenshot: " << OutputPath("dialog.png") << "\n";
 
     // Below the logo the 10-pixel gap and the panel show the window's own colour.
     user::Rgba background = shot.Pixel(5, shot.height - 5);
@@ -519,6 +522,10 @@ TEST(Dialog, EveryLogoFileOpensTheDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::path program = ProgramWithLogo(std::to_string(&c - cases.data()), c.setUp);
+        struct RemoveOnExit {
+            fs::path dir;
+            ~RemoveOnExit() { fs::remove_all(dir); }
+        } removeOnExit{program.parent_path()};
         std::vector<std::string> argv = {program.string()};
         if (c.asOrdinaryUser && root)
             argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
@@ -526,39 +533,45 @@ TEST(Dialog, EveryLogoFileOpensTheDialog) {
         user::Program run = user::Launch(argv, {}, program.parent_path().string());
         user::WindowId dialog = WaitDialog(run);
         ASSERT_NE(dialog, 0u) << Describe(run);
+        // What the dialog shows, in words; empty when all is as it should be.
+        auto problems = [&](const user::Image& shot) {
+            std::string found;
+            auto expect = [&](bool holds, const std::string& what) {
+                if (!holds) found += what + "; ";
+            };
+            user::Rgba background = shot.Pixel(5, shot.height - 5);
+            // The canvas ends at its height: the window's colour shows below, above the panel.
+            if (c.canvasHeight + 2 < 266) {
+                user::Rgba below = shot.Pixel(100, c.canvasHeight + 1);
+                expect(Same(below, background), "below the canvas " + Text(below));
+            }
+            if (c.black) {
+                for (auto [x, y] : {std::pair{0, 0}, {255, 128}, {500, 255}})
+                    expect(Same(shot.Pixel(x, y), user::Rgba{0, 0, 0, 255}),
+                           "not black at " + std::to_string(x) + "," + std::to_string(y));
+            }
+            if (c.expected) {
+                user::Image logo = ExpectedFixture(c.expected);
+                int left = 256 - logo.width / 2, differing = 0;
+                for (int y = 0; y < logo.height; ++y)
+                    for (int x = 0; x < logo.width; ++x)
+                        differing += !Same(shot.Pixel(left + x, y), logo.Pixel(x, y));
+                expect(logo.width > 0 && differing == 0,
+                       std::to_string(differing) + " logo pixels differ");
+            }
+            if (c.canvasHeight == 300) // the canvas covers the panel's top edge
+                expect(Same(shot.Pixel(100, 280), kMagenta), "panel's top edge not covered");
+            if (c.canvasHeight == 256 && !c.black)
+                expect(Same(shot.Pixel(100, 255), kMagenta), "logo's last row not shown");
+            return found;
+        };
+        user::WaitFor([&] { return problems(user::Screenshot(dialog)).empty(); }, 10);
         user::Image shot = user::Screenshot(dialog);
         user::SavePng(shot,
                       OutputPath("dialog-logo-" + std::to_string(&c - cases.data()) + ".png"));
-        user::Rgba background = shot.Pixel(5, shot.height - 5);
-
-        // The canvas ends at its height: the window's colour shows below it, above the panel.
-        if (c.canvasHeight + 2 < 266) {
-            EXPECT_TRUE(Same(shot.Pixel(100, c.canvasHeight + 1), background))
-                << Text(shot.Pixel(100, c.canvasHeight + 1));
-        }
-        if (c.black) {
-            for (auto [x, y] : {std::pair{0, 0}, {255, 128}, {500, 255}})
-                EXPECT_TRUE(Same(shot.Pixel(x, y), user::Rgba{0, 0, 0, 255}))
-                    << x << "," << y << " " << Text(shot.Pixel(x, y));
-        }
-        if (c.expected) {
-            user::Image logo = ExpectedFixture(c.expected);
-            ASSERT_GT(logo.width, 0);
-            int left = 256 - logo.width / 2, differing = 0;
-            for (int y = 0; y < logo.height; ++y)
-                for (int x = 0; x < logo.width; ++x)
-                    differing += !Same(shot.Pixel(left + x, y), logo.Pixel(x, y));
-            EXPECT_EQ(differing, 0);
-        }
-        if (c.canvasHeight == 300) { // the canvas covers the panel's top edge
-            EXPECT_TRUE(Same(shot.Pixel(100, 280), kMagenta)) << Text(shot.Pixel(100, 280));
-        }
-        if (c.canvasHeight == 256 && !c.black) {
-            EXPECT_TRUE(Same(shot.Pixel(100, 255), kMagenta)) << Text(shot.Pixel(100, 255));
-        }
+        EXPECT_EQ(problems(shot), "");
 
         ClickIn(dialog, kCancelX, kCancelY);
         ExpectEndsWithoutView(run, "Cancel");
-        fs::remove_all(program.parent_path());
     }
 }

@@ -1,0 +1,434 @@
+// The program when things go wrong around it, as a user meets them: termination signals in the
+// dialog and in the 3D view, an X server that goes away, an X server without OpenGL, and a run
+// whose planet mass factor has reached zero.
+
+#include "harness.h"
+
+#include "font8x16.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+// After gtest: Xlib defines None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kTitle = "Gravity Demo by Marvolen";
+
+// The dialog's controls in its client area: the panel's client area starts at (10 + 2, 266 + 16).
+constexpr int kPanelX = 12, kPanelY = 282;
+constexpr int kComboX = kPanelX + 224 + 172 / 2, kComboY = kPanelY + 24 + 11;
+constexpr int kWindowedX = kPanelX + 320 + 48, kWindowedY = kPanelY + 48 + 12;
+constexpr int kLaunchX = kPanelX + 112 + 64, kLaunchY = kPanelY + 86 + 12;
+
+void Sleep(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+std::string Describe(const user::Program& program) {
+    return "stderr: " + user::ReadText(program.errFile);
+}
+
+bool IsYellow(user::Rgba p) {
+    return p.r > 200 && p.g > 200 && p.b < 80;
+}
+
+// The dialog is FLTK's window; the 3D view is SDL's.
+user::WindowId FindTitled(bool dialog) {
+    for (user::WindowId w : user::FindWindows(kTitle)) {
+        std::string windowClass = user::WindowClass(w);
+        if (windowClass.empty()) continue; // going away
+        if ((windowClass.find("FLTK") != std::string::npos) == dialog) return w;
+    }
+    return 0;
+}
+
+user::WindowId WaitDialog(user::Program& program) {
+    user::WindowId dialog = 0;
+    user::WaitFor(
+        [&] { return !user::Running(program) || (dialog = FindTitled(true)) != 0; }, 30);
+    if (!dialog) return 0;
+    Sleep(0.3); // a few repaints of the logo
+    user::Activate(dialog);
+    return dialog;
+}
+
+void ClickIn(user::WindowId window, int x, int y) {
+    user::Rect r = user::ClientRect(window);
+    user::Click(r.x + x, r.y + y);
+}
+
+// The 3D view once it shows its first frame (the star in its centre); from then on it takes
+// input, as opening the display clears what came before.
+user::WindowId WaitView(user::Program& program) {
+    user::WindowId view = 0;
+    user::WaitFor(
+        [&] {
+            if (!user::Running(program)) return true;
+            view = FindTitled(false);
+            if (!view) return false;
+            user::Rect r = user::ClientRect(view);
+            return IsYellow(
+                user::Screenshot(user::Rect{r.x + r.width / 2, r.y + r.height / 2, 1, 1})
+                    .Pixel(0, 0));
+        },
+        60);
+    return user::Running(program) ? view : 0;
+}
+
+user::WindowId OpenWindowedView(user::Program& program) {
+    user::WindowId dialog = WaitDialog(program);
+    if (!dialog) return 0;
+    ClickIn(dialog, kWindowedX, kWindowedY);
+    ClickIn(dialog, kLaunchX, kLaunchY);
+    user::WindowId view = WaitView(program);
+    if (view) user::Activate(view);
+    return view;
+}
+
+// Waits at most a second for the end; the status, or -1 when the program is still running.
+int StatusWithinASecond(user::Program& program, double* seconds) {
+    Clock::time_point start = Clock::now();
+    bool ended = user::WaitFor([&] { return !user::Running(program); }, 1.0);
+    *seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return ended ? program.status : -1;
+}
+
+// ---- termination signals ----
+
+TEST(Signals, SigintAndSigtermEndTheDialogAndTheViewWithinASecondWithStatusZero) {
+    struct Case {
+        const char* where;
+        int signal;
+    } cases[] = {{"dialog", SIGINT}, {"dialog", SIGTERM}, {"view", SIGINT}, {"view", SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + ", signal " + std::to_string(c.signal));
+        user::Program program = user::Launch({GD_PROGRAM});
+        bool inView = std::string(c.where) == "view";
+        ASSERT_NE(inView ? OpenWindowedView(program) : WaitDialog(program), 0u)
+            << Describe(program);
+        Sleep(0.5); // the dialog in its event wait, the view in its frame loop
+
+        kill(program.pid, c.signal);
+        double seconds = 0;
+        EXPECT_EQ(StatusWithinASecond(program, &seconds), 0) << Describe(program);
+        EXPECT_LE(seconds, 1.0);
+        EXPECT_EQ(user::ReadText(program.errFile), "");
+        EXPECT_TRUE(user::WaitFor([] { return user::FindWindows(kTitle).empty(); }, 5));
+    }
+}
+
+bool OnXorg() {
+    const char* server = std::getenv("GD_XSERVER");
+    return server && std::string(server) == "xorg";
+}
+
+// The desktop's resolution is preselected at the top of the list; the last item is another
+// one of the test server's 60 Hz modes.
+TEST(Signals, SigtermInAFullscreenViewGivesTheDesktopItsModeBack) {
+    if (!OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
+    user::Mode desktop = user::CurrentMode();
+
+    user::Program program = user::Launch({GD_PROGRAM});
+    user::WindowId dialog = WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << Describe(program);
+    ClickIn(dialog, kComboX, kComboY);
+    Sleep(0.3);
+    for (int i = 0; i < 40; ++i) // the drop-down list stops at its last item
+        user::PressKey(XK_Down);
+    user::PressKey(XK_Return);
+    Sleep(0.3);
+    ClickIn(dialog, kLaunchX, kLaunchY); // Fullscreen is preselected
+    ASSERT_TRUE(user::WaitFor(
+        [&] {
+            user::Mode now = user::CurrentMode();
+            return now.width != desktop.width || now.height != desktop.height;
+        },
+        30))
+        << "the screen kept the desktop's mode; " << Describe(program);
+    ASSERT_NE(WaitView(program), 0u) << Describe(program);
+
+    kill(program.pid, SIGTERM);
+    double seconds = 0;
+    EXPECT_EQ(StatusWithinASecond(program, &seconds), 0) << Describe(program);
+    EXPECT_LE(seconds, 1.0);
+    EXPECT_TRUE(user::WaitFor([&] { return user::CurrentMode().width == desktop.width; }, 5));
+    user::Mode after = user::CurrentMode();
+    EXPECT_EQ(after.width, desktop.width);
+    EXPECT_EQ(after.height, desktop.height);
+    EXPECT_NEAR(after.hertz, desktop.hertz, 0.01);
+}
+
+// ---- an X server of the test's own, which it can take away ----
+
+// Xvfb on a free display, with a connection of the test's own for finding windows and clicking.
+class PrivateServer {
+public:
+    explicit PrivateServer(const std::vector<std::string>& options = {}) {
+        for (int n = 401; n < 600 && !connection_; ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                continue;
+            display_ = ":" + std::to_string(n);
+            std::vector<std::string> argv = {"/usr/bin/Xvfb", display_, "-screen", "0",
+                                             "1280x1024x24", "-nolisten", "tcp"};
+            argv.insert(argv.end(), options.begin(), options.end());
+            server_ = user::Launch(argv);
+            user::WaitFor(
+                [&] {
+                    if (!user::Running(server_)) return true; // taken after all
+                    connection_ = XOpenDisplay(display_.c_str());
+                    return connection_ != nullptr;
+                },
+                10);
+        }
+    }
+    ~PrivateServer() {
+        Disconnect();
+        if (user::Running(server_)) kill(server_.pid, SIGTERM);
+        user::WaitExit(server_, 10);
+    }
+
+    bool Up() const { return connection_ != nullptr; }
+    const std::string& Display() const { return display_; }
+
+    // The first window with the program's title; 0 when none shows in time.
+    ::Window WaitWindow(double seconds) {
+        std::vector<::Window> found;
+        user::WaitFor(
+            [&] {
+                found.clear();
+                Find(DefaultRootWindow(connection_), found);
+                return !found.empty();
+            },
+            seconds);
+        return found.empty() ? 0 : found.front();
+    }
+
+    void Click(::Window window, int x, int y) {
+        int rootX = 0, rootY = 0;
+        ::Window child;
+        XTranslateCoordinates(connection_, window, DefaultRootWindow(connection_), x, y, &rootX,
+                              &rootY, &child);
+        XTestFakeMotionEvent(connection_, -1, rootX, rootY, CurrentTime);
+        XSync(connection_, False);
+        Sleep(0.03);
+        for (bool down : {true, false}) {
+            XTestFakeButtonEvent(connection_, 1, down, CurrentTime);
+            XSync(connection_, False);
+            Sleep(0.03);
+        }
+    }
+
+    // The 3D view, windowed at the desktop's size, is the program's only window that tall.
+    bool ViewShown() {
+        std::vector<::Window> found;
+        Find(DefaultRootWindow(connection_), found);
+        for (::Window window : found) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(connection_, window, &attributes) && attributes.height >= 720)
+                return true;
+        }
+        return false;
+    }
+
+    // The test's own connection goes first, so that losing the server does not end the test.
+    void Disconnect() {
+        if (connection_) XCloseDisplay(connection_);
+        connection_ = nullptr;
+    }
+
+    void Stop() {
+        Disconnect();
+        kill(server_.pid, SIGTERM);
+    }
+
+private:
+    // Mapped windows with the program's title, through the whole tree.
+    void Find(::Window window, std::vector<::Window>& found) {
+        char* name = nullptr;
+        XWindowAttributes attributes;
+        if (XFetchName(connection_, window, &name) && name &&
+            std::string(name).find(kTitle) != std::string::npos &&
+            XGetWindowAttributes(connection_, window, &attributes) &&
+            attributes.map_state == IsViewable)
+            found.push_back(window);
+        if (name) XFree(name);
+        ::Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(connection_, window, &root, &parent, &children, &count)) return;
+        std::vector<::Window> kids(children, children + count);
+        if (children) XFree(children);
+        for (::Window child : kids)
+            Find(child, found);
+    }
+
+    user::Program server_;
+    std::string display_;
+    ::Display* connection_ = nullptr;
+};
+
+user::Program LaunchOn(const PrivateServer& server) {
+    return user::Launch({GD_PROGRAM}, {"DISPLAY=" + server.Display(), "XAUTHORITY"});
+}
+
+// ---- a lost X server ----
+
+TEST(LostDisplay, TheProgramEndsWithinASecondWithALineOnStderrAndStatusOne) {
+    for (bool inView : {false, true}) {
+        SCOPED_TRACE(inView ? "in the 3D view" : "in the dialog");
+        PrivateServer server;
+        ASSERT_TRUE(server.Up()) << "no Xvfb could be started";
+        user::Program program = LaunchOn(server);
+        ::Window dialog = server.WaitWindow(30);
+        ASSERT_NE(dialog, 0u) << Describe(program);
+        Sleep(0.5);
+        if (inView) {
+            server.Click(dialog, kWindowedX, kWindowedY);
+            server.Click(dialog, kLaunchX, kLaunchY);
+            ASSERT_TRUE(user::WaitFor([&] { return server.ViewShown(); }, 30))
+                << Describe(program);
+            Sleep(1.0); // frames going
+        }
+
+        server.Stop();
+        double seconds = 0;
+        int status = StatusWithinASecond(program, &seconds);
+        EXPECT_NE(status, -1) << "still running a second after the server went";
+        EXPECT_LE(seconds, 1.0);
+        EXPECT_NE(status, 0);
+        EXPECT_EQ(user::ReadText(program.errFile),
+                  "gravity-demo: lost the connection to the X display\n");
+    }
+}
+
+// ---- an X server that cannot give an OpenGL display ----
+
+// Without GLX neither the dialog's logo nor the 3D view can be drawn; Launch Demo then ends the
+// program with one line that says so. The server's own mode stays as it is.
+TEST(NoOpenGl, LaunchEndsWithOneLineOnStderrAndStatusOne) {
+    PrivateServer server({"-extension", "GLX"});
+    ASSERT_TRUE(server.Up()) << "no Xvfb could be started";
+    user::Program program = LaunchOn(server);
+    ::Window dialog = server.WaitWindow(30);
+    ASSERT_NE(dialog, 0u) << Describe(program);
+    Sleep(0.5);
+    server.Click(dialog, kLaunchX, kLaunchY);
+    int status = -1;
+    ASSERT_TRUE(user::WaitExit(program, 20, &status)) << Describe(program);
+    EXPECT_EQ(status, 1);
+    std::string err = user::ReadText(program.errFile);
+    EXPECT_EQ(err.rfind("gravity-demo: cannot open an OpenGL window", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    ::Display* check = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(DisplayWidth(check, DefaultScreen(check)), 1280);
+    EXPECT_EQ(DisplayHeight(check, DefaultScreen(check)), 1024);
+    XCloseDisplay(check);
+}
+
+// ---- a planet mass factor of zero ----
+
+// The readout's text, read back from the screen with the built-in font: white glyphs, 8 x 16
+// pixels each, lines 15 pixels apart from the window's top-left corner.
+std::string ReadoutLine(user::WindowId view, int line, int firstChar, int chars) {
+    user::Rect r = user::ClientRect(view);
+    user::Image shot = user::Screenshot(
+        user::Rect{r.x + firstChar * kFontCharWidth, r.y + line * 15, chars * kFontCharWidth,
+                   kFontCharHeight});
+    std::string text;
+    for (int i = 0; i < chars; ++i) {
+        int best = 0, bestMisses = kFontCharWidth * kFontCharHeight + 1;
+        for (int glyph = 0; glyph < kFontCharCount; ++glyph) {
+            int misses = 0;
+            for (int y = 0; y < kFontCharHeight; ++y) {
+                for (int x = 0; x < kFontCharWidth; ++x) {
+                    user::Rgba p = shot.Pixel(i * kFontCharWidth + x, y);
+                    bool lit = std::min({p.r, p.g, p.b}) > 160;
+                    misses += lit != ((kFont8x16[glyph][y] & (0x80 >> x)) != 0);
+                }
+            }
+            if (misses < bestMisses) {
+                best = glyph;
+                bestMisses = misses;
+            }
+        }
+        text += char(kFontFirstChar + best);
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+constexpr int kFigureColumn = 20; // after "Planet Mass Factor: "
+constexpr int kDistanceLine = 0, kStarFactorLine = 6, kPlanetFactorLine = 7;
+
+std::string Figure(user::WindowId view, int line) {
+    return ReadoutLine(view, line, kFigureColumn, 16);
+}
+
+bool WaitFigure(user::WindowId view, int line, const std::string& text, double seconds) {
+    return user::WaitFor([&] { return Figure(view, line) == text; }, seconds);
+}
+
+// F2 makes the factor 100000 and each frame with Left held takes 1000 off: 100 frames of Left
+// reach zero. Nothing outside the program can count its frames, so Left is held for about 90
+// and then tapped, shorter than a frame, until the readout shows zero.
+TEST(PlanetFactorZero, TheViewGoesOnDrawingAndEscapeEndsIt) {
+    user::Program program = user::Launch({GD_PROGRAM});
+    user::WindowId view = OpenWindowedView(program);
+    ASSERT_NE(view, 0u) << Describe(program);
+    ASSERT_EQ(ReadoutLine(view, kPlanetFactorLine, 0, 18), "Planet Mass Factor");
+
+    user::PressKey(XK_F2);
+    ASSERT_TRUE(WaitFigure(view, kPlanetFactorLine, "100000.000", 5))
+        << Figure(view, kPlanetFactorLine);
+    user::KeyEvent(XK_Left, true);
+    Sleep(1.5);
+    user::KeyEvent(XK_Left, false);
+    for (int tap = 0; tap < 300 && Figure(view, kPlanetFactorLine) != "0.00000000"; ++tap) {
+        bool above = Figure(view, kPlanetFactorLine)[0] != '-';
+        unsigned long key = above ? XK_Left : XK_Right;
+        user::KeyEvent(key, true);
+        Sleep(0.008);
+        user::KeyEvent(key, false);
+        Sleep(0.1);
+    }
+    ASSERT_EQ(Figure(view, kPlanetFactorLine), "0.00000000");
+
+    // With no planet mass its acceleration is 0 / 0, and from the next frame on every figure
+    // of the step is not a number.
+    EXPECT_TRUE(user::WaitFor(
+        [&] {
+            std::string distance = Figure(view, kDistanceLine);
+            return distance == "nan" || distance == "-nan";
+        },
+        5))
+        << Figure(view, kDistanceLine);
+    Sleep(5); // some hundreds of frames
+    ASSERT_TRUE(user::Running(program)) << Describe(program);
+    // Still drawing, still taking keys: F1 shows at once.
+    user::PressKey(XK_F1);
+    EXPECT_TRUE(WaitFigure(view, kStarFactorLine, "10.0000000", 5))
+        << Figure(view, kStarFactorLine);
+
+    user::PressKey(XK_Escape);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(program, 10, &status));
+    EXPECT_EQ(status, 0) << Describe(program);
+}
+
+} // namespace
