@@ -1,6 +1,8 @@
 // 2D drawing over the display's back buffer, read back pixel by pixel.
 #include "gl_fixture.h"
 
+#include "scene.h"
+
 #include "font8x16.h"
 #include "pixmap.h"
 #include "texture.h"
@@ -79,7 +81,7 @@ Rgb TileTexel(int x, int y) {
 }
 
 TEST_F(Draw2DTest, GridTileHasAWhiteBorderInTheBackBufferAndInTheTexture) {
-    DrawGridTile();
+    CreateGridTexture(); // leaves the tile in the back buffer
     const std::vector<Rgb> pixels = ReadPixels(0, 0, 66, 66);
     for (int y = 0; y < 66; ++y)
         for (int x = 0; x < 66; ++x)

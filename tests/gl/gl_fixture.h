@@ -58,21 +58,6 @@ inline void ClearScene() {
         FreeEntity(AllEntities().front());
 }
 
-// The grid tile as the program draws it: a 63 x 63 grey block and four white lines with their
-// end pixels, which together make a 64 x 64 tile with a white border.
-inline void DrawGridTile() {
-    Begin2D();
-    Cls();
-    SetColor(64, 64, 64);
-    DrawRect(0, 0, 63, 63);
-    SetColor(255, 255, 255);
-    DrawLine(0, 0, 63, 0, 1);
-    DrawLine(0, 0, 0, 63, 1);
-    DrawLine(0, 63, 63, 63, 1);
-    DrawLine(63, 63, 63, 0, 1);
-    End2D();
-}
-
 // Heap allocations (operator new) made by this process so far.
 long AllocationCount();
 

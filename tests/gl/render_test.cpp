@@ -1,6 +1,8 @@
 // Pictures rendered by the engine on a real X server with Mesa, read back before the flip.
 #include "gl_fixture.h"
 
+#include "scene.h"
+
 #include "texture.h"
 
 #include <cmath>
@@ -174,9 +176,7 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         TMesh* star = Sphere(0, 0, 0, 255, 255, 0);
-        TTexture* texture = TTexture::CreateTexture(64, 64, 1, 1);
-        DrawGridTile();
-        BackBufferToTex(texture, 0, 0);
+        TTexture* texture = CreateGridTexture();
         TMesh* grid = TMesh::CreateCube(star);
         EntityFX(grid, 17);
         EntityAlpha(grid, 0.25f);
