@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -32,74 +33,74 @@ static void Count(int which) {
     if (counts) __atomic_add_fetch(&counts[which], 1, __ATOMIC_RELAXED);
 }
 
-/* The next definition of a symbol after ours, looked up once. */
-#define FORWARD(name, type) \
-    static type real;       \
-    if (!real) real = (type)dlsym(RTLD_NEXT, name)
+/* The next definition of the function after ours, looked up once. */
+#define FORWARD(function)                              \
+    static __typeof__(&function) real;                 \
+    if (!real) {                                       \
+        void* symbol = dlsym(RTLD_NEXT, #function);    \
+        memcpy(&real, &symbol, sizeof real);           \
+    }
 
 void glXSwapBuffers(Display* display, GLXDrawable drawable) {
-    FORWARD("glXSwapBuffers", void (*)(Display*, GLXDrawable));
+    FORWARD(glXSwapBuffers);
     Count(GL_COUNT_SWAP);
     real(display, drawable);
 }
 
 void glClear(GLbitfield mask) {
-    FORWARD("glClear", void (*)(GLbitfield));
+    FORWARD(glClear);
     Count(GL_COUNT_CLEAR);
     real(mask);
 }
 
 void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                   GLint border, GLenum format, GLenum type, const void* pixels) {
-    FORWARD("glTexImage2D",
-            void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*));
+    FORWARD(glTexImage2D);
     Count(GL_COUNT_TEX_IMAGE);
     real(target, level, internalFormat, width, height, border, format, type, pixels);
 }
 
 void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
                      GLenum format, GLenum type, const void* pixels) {
-    FORWARD("glTexSubImage2D",
-            void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*));
+    FORWARD(glTexSubImage2D);
     Count(GL_COUNT_TEX_IMAGE);
     real(target, level, x, y, width, height, format, type, pixels);
 }
 
 void glGenTextures(GLsizei n, GLuint* names) {
-    FORWARD("glGenTextures", void (*)(GLsizei, GLuint*));
+    FORWARD(glGenTextures);
     Count(GL_COUNT_GEN);
     real(n, names);
 }
 
 void glGenBuffers(GLsizei n, GLuint* names) {
-    FORWARD("glGenBuffers", void (*)(GLsizei, GLuint*));
+    FORWARD(glGenBuffers);
     Count(GL_COUNT_GEN);
     real(n, names);
 }
 
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                   void* pixels) {
-    FORWARD("glReadPixels", void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*));
+    FORWARD(glReadPixels);
     Count(GL_COUNT_READ);
     real(x, y, width, height, format, type, pixels);
 }
 
 void glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x,
                          GLint y, GLsizei width, GLsizei height) {
-    FORWARD("glCopyTexSubImage2D",
-            void (*)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei));
+    FORWARD(glCopyTexSubImage2D);
     Count(GL_COUNT_READ);
     real(target, level, xOffset, yOffset, x, y, width, height);
 }
 
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    FORWARD("glDrawArrays", void (*)(GLenum, GLint, GLsizei));
+    FORWARD(glDrawArrays);
     Count(GL_COUNT_DRAW);
     real(mode, first, count);
 }
 
 void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    FORWARD("glDrawElements", void (*)(GLenum, GLsizei, GLenum, const void*));
+    FORWARD(glDrawElements);
     Count(GL_COUNT_DRAW);
     real(mode, count, type, indices);
 }

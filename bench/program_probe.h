@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,20 +106,45 @@ inline LogoProbe MakeLogoProbe(const std::string& path, int samples = 4) {
     return probe;
 }
 
+// One screen pixel in one round trip; black when it lies off the screen.
+inline user::Rgba ScreenPixel(int x, int y) {
+    Display* display = user::Connection();
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return {};
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    auto channel = [&](unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) mask >>= 1, ++shift;
+        return uint8_t(mask ? ((pixel >> shift) & mask) * 255 / mask : 0);
+    };
+    const user::Rgba p{channel(image->red_mask), channel(image->green_mask),
+                       channel(image->blue_mask), 255};
+    XDestroyImage(image);
+    return p;
+}
+
+// Where the window's client area starts on the screen, in one round trip: the window manager
+// may still move it while the program starts.
+inline void ClientOrigin(user::WindowId window, int& x, int& y) {
+    Display* display = user::Connection();
+    Window child;
+    x = y = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+}
+
 inline bool ShowsLogo(user::WindowId dialog, const LogoProbe& probe) {
-    const user::Rect r = user::ClientRect(dialog);
+    int x, y;
+    ClientOrigin(dialog, x, y);
     for (const LogoProbe::Sample& s : probe.samples)
-        if (!Near(user::Screenshot(user::Rect{r.x + s.x, r.y + s.y, 1, 1}).Pixel(0, 0), s.color,
-                  24))
-            return false;
+        if (!Near(ScreenPixel(x + s.x, y + s.y), s.color, 24)) return false;
     return !probe.samples.empty();
 }
 
-// The star's yellow in the middle of the 3D view.
-inline bool ShowsStar(user::WindowId view) {
-    const user::Rect r = user::ClientRect(view);
-    const user::Rgba p =
-        user::Screenshot(user::Rect{r.x + r.width / 2, r.y + r.height / 2, 1, 1}).Pixel(0, 0);
+// The star's yellow in the middle of the 3D view of that size.
+inline bool ShowsStar(user::WindowId view, int width, int height) {
+    int x, y;
+    ClientOrigin(view, x, y);
+    const user::Rgba p = ScreenPixel(x + width / 2, y + height / 2);
     return p.r > 200 && p.g > 200 && p.b < 80;
 }
 

@@ -1,12 +1,30 @@
 #!/bin/bash
-# Installs what the tests need, builds everything in build/ and runs the whole test suite. The
-# tests start X servers of their own; they never use the desktop's display.
+# Installs what the tests need, builds everything and runs the whole test suite twice: in build/
+# as the program ships (with a run under valgrind's memcheck), and in build-asan/ under
+# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails. Then fuzzes the PNG
+# decoder for a minute. The tests start X servers of their own; they never use the desktop's
+# display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/packages.sh"
 
 install_missing "${run_packages[@]}" "${test_packages[@]}"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
-cmake --build "$root/build" -j "$(nproc)"
-cd "$root/build"
-ctest --output-on-failure
+
+failed=()
+# Builds the tree in folder $1 with the CMake options that follow and runs its tests.
+run_tree() {
+    local dir=$root/$1
+    shift
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@"
+    cmake --build "$dir" -j "$(nproc)"
+    (cd "$dir" && ctest --output-on-failure) || failed+=("$(basename "$dir")")
+}
+run_tree build -DGD_SANITIZE=OFF
+run_tree build-asan -DGD_SANITIZE=ON
+"$root/tools/fuzz.sh" 60 || failed+=(fuzz)
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "test.sh: failed in: ${failed[*]}" >&2
+    exit 1
+fi
+echo "test.sh: everything passed"

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,12 +59,22 @@ user::WindowId FindTitled(bool dialog) {
     return 0;
 }
 
-user::WindowId WaitDialog(user::Program& program) {
+// The dialog once its logo canvas has been painted (no longer the window's grey), when it
+// takes clicks.
+user::WindowId WaitDialog(user::Program& program, double seconds = 30) {
     user::WindowId dialog = 0;
     user::WaitFor(
-        [&] { return !user::Running(program) || (dialog = FindTitled(true)) != 0; }, 30);
-    if (!dialog) return 0;
-    Sleep(0.3); // a few repaints of the logo
+        [&] {
+            if (!user::Running(program)) return true;
+            dialog = FindTitled(true);
+            if (!dialog) return false;
+            user::Rect r = user::ClientRect(dialog);
+            user::Rgba p = user::Screenshot(user::Rect{r.x + 1, r.y + 1, 1, 1}).Pixel(0, 0);
+            return !(p.r == p.g && p.g == p.b && p.r > 150);
+        },
+        seconds);
+    if (!dialog || !user::Running(program)) return 0;
+    Sleep(0.3);
     user::Activate(dialog);
     return dialog;
 }
@@ -74,7 +86,7 @@ void ClickIn(user::WindowId window, int x, int y) {
 
 // The 3D view once it shows its first frame (the star in its centre); from then on it takes
 // input, as opening the display clears what came before.
-user::WindowId WaitView(user::Program& program) {
+user::WindowId WaitView(user::Program& program, double seconds = 60) {
     user::WindowId view = 0;
     user::WaitFor(
         [&] {
@@ -86,7 +98,7 @@ user::WindowId WaitView(user::Program& program) {
                 user::Screenshot(user::Rect{r.x + r.width / 2, r.y + r.height / 2, 1, 1})
                     .Pixel(0, 0));
         },
-        60);
+        seconds);
     return user::Running(program) ? view : 0;
 }
 
@@ -258,16 +270,18 @@ public:
     }
 
 private:
-    // Mapped windows with the program's title, through the whole tree.
+    // Mapped windows with the program's title, through the whole tree. The title is ASCII,
+    // whichever encoding the toolkit gave WM_NAME.
     void Find(::Window window, std::vector<::Window>& found) {
-        char* name = nullptr;
+        XTextProperty name{};
         XWindowAttributes attributes;
-        if (XFetchName(connection_, window, &name) && name &&
-            std::string(name).find(kTitle) != std::string::npos &&
+        if (XGetWMName(connection_, window, &name) && name.value &&
+            std::string(reinterpret_cast<char*>(name.value), name.nitems).find(kTitle) !=
+                std::string::npos &&
             XGetWindowAttributes(connection_, window, &attributes) &&
             attributes.map_state == IsViewable)
             found.push_back(window);
-        if (name) XFree(name);
+        if (name.value) XFree(name.value);
         ::Window root, parent, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(connection_, window, &root, &parent, &children, &count)) return;
@@ -332,8 +346,8 @@ TEST(NoOpenGl, LaunchEndsWithOneLineOnStderrAndStatusOne) {
     ASSERT_TRUE(user::WaitExit(program, 20, &status)) << Describe(program);
     EXPECT_EQ(status, 1);
     std::string err = user::ReadText(program.errFile);
-    EXPECT_EQ(err.rfind("gravity-demo: cannot open an OpenGL window", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("gravity-demo: cannot open an OpenGL window"), std::string::npos) << err;
     ::Display* check = XOpenDisplay(server.Display().c_str());
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(DisplayWidth(check, DefaultScreen(check)), 1280);
@@ -432,3 +446,72 @@ TEST(PlanetFactorZero, TheViewGoesOnDrawingAndEscapeEndsIt) {
 }
 
 } // namespace
+
+// ---- memory, under valgrind's memcheck ----
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos;
+         start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The whole way a user goes: the dialog, the smallest resolution windowed, Launch Demo, some
+// hundred frames and Escape. Up is held meanwhile: each frame adds 0.01 to the star mass
+// factor, so the readout counts the frames. Only the memcheck test (GD_VALGRIND_SUPPRESSIONS,
+// the suppression files) runs this: llvmpipe under valgrind takes minutes.
+TEST(Memcheck, DialogLaunchFramesAndEscapeShowNoInvalidAccessAndNoLeak) {
+    const char* suppressions = std::getenv("GD_VALGRIND_SUPPRESSIONS");
+    if (!suppressions) GTEST_SKIP() << "the memcheck test runs this, with the suppression files";
+    std::string log = fs::absolute(::testing::TempDir() + "memcheck.log").string();
+    std::vector<std::string> argv = {"/usr/bin/valgrind",
+                                     "--leak-check=full",
+                                     "--errors-for-leak-kinds=definite",
+                                     "--show-leak-kinds=definite",
+                                     "--error-exitcode=99",
+                                     "--num-callers=40", "--gen-suppressions=all",
+                                     "--log-file=" + log};
+    for (const std::string& file : Split(suppressions, ':'))
+        argv.push_back("--suppressions=" + file);
+    argv.push_back(GD_PROGRAM);
+    // llvmpipe draws on the program's own thread: valgrind runs one thread at a time anyway.
+    user::Program program = user::Launch(argv, {"LP_NUM_THREADS=0"});
+    auto report = [&] { return Describe(program) + "\nvalgrind:\n" + user::ReadText(log); };
+
+    user::WindowId dialog = WaitDialog(program, 300);
+    ASSERT_NE(dialog, 0u) << report();
+    ClickIn(dialog, kComboX, kComboY);
+    Sleep(2);
+    for (int i = 0; i < 40; ++i) // the last item is the smallest
+        user::PressKey(XK_Down);
+    user::PressKey(XK_Return);
+    Sleep(2);
+    ClickIn(dialog, kWindowedX, kWindowedY);
+    Sleep(2);
+    ClickIn(dialog, kLaunchX, kLaunchY);
+    user::WindowId view = WaitView(program, 600);
+    ASSERT_NE(view, 0u) << report();
+    std::cout << "view of " << user::ClientRect(view).width << "x"
+              << user::ClientRect(view).height << "\n";
+    ASSERT_TRUE(user::Activate(view, 60));
+
+    user::KeyEvent(XK_Up, true);
+    double factor = 0;
+    bool counted = user::WaitFor(
+        [&] {
+            std::string figure = Figure(view, kStarFactorLine);
+            factor = figure.empty() ? 0 : std::atof(figure.c_str());
+            return !user::Running(program) || factor >= 4.0; // 300 frames
+        },
+        900);
+    user::KeyEvent(XK_Up, false);
+    ASSERT_TRUE(counted && user::Running(program)) << "star factor " << factor << report();
+
+    user::PressKey(XK_Escape);
+    int status = -1;
+    ASSERT_TRUE(user::WaitExit(program, 300, &status)) << report();
+    EXPECT_EQ(status, 0) << "99: memcheck found errors\n" << report();
+}

@@ -156,10 +156,7 @@ TEST(View, WithoutAnXServerOneLineOnStderrAndStatusOne) {
     int status = -1;
     ASSERT_TRUE(user::WaitExit(program, 20, &status));
     EXPECT_EQ(status, 1);
-    std::string err = user::ReadText(program.errFile);
-    EXPECT_FALSE(err.empty());
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_EQ(err.back(), '\n') << err;
+    EXPECT_EQ(user::ReadText(program.errFile), "gravity-demo: cannot open the X display :999\n");
     EXPECT_EQ(user::ReadText(program.outFile), "");
 }
 
