@@ -140,16 +140,15 @@ void Stop(user::Program& program) {
 
 // The dialog until it has painted its logo and settled; then its rest; then, in the last round,
 // the 3D view after "Launch Demo".
-bool MeasureDialog(Counters& counters, const probe::LogoProbe& logo, double seconds,
-                   bool andView, Stretch& dialogRest, Stretch& viewRest,
-                   unsigned long& uploadsBeforeRest) {
+bool MeasureDialog(Counters& counters, const probe::LogoProbe& logo, double seconds, bool andView,
+                   Stretch& dialogRest, Stretch& viewRest, unsigned long& uploadsBeforeRest) {
     counters.Reset();
     std::vector<user::WindowId> seen = probe::ClientList();
     user::Program program = user::Launch({GD_PROGRAM}, CounterEnvironment(counters));
     user::WindowId dialog = 0;
     if (program.pid < 0 ||
-        probe::PollUntil([&] { return (dialog = probe::FindProgramWindow(true, seen)) != 0; },
-                         20, nullptr) < 0 ||
+        probe::PollUntil([&] { return (dialog = probe::FindProgramWindow(true, seen)) != 0; }, 20,
+                         nullptr) < 0 ||
         probe::PollUntil([&] { return probe::ShowsLogo(dialog, logo); }, 20, nullptr) < 0)
         return false;
     probe::Sleep(1);
@@ -177,10 +176,9 @@ bool MeasureDialog(Counters& counters, const probe::LogoProbe& logo, double seco
 
 bool MeasureReference(Counters& counters, double seconds, Stretch& rest) {
     counters.Reset();
-    user::Program program = user::Launch({"/proc/self/exe", "--reference"},
-                                         CounterEnvironment(counters));
-    if (program.pid < 0 ||
-        !user::WaitFor([&] { return counters.Read()[GL_COUNT_SWAP] >= 30; }, 20))
+    user::Program program =
+        user::Launch({"/proc/self/exe", "--reference"}, CounterEnvironment(counters));
+    if (program.pid < 0 || !user::WaitFor([&] { return counters.Read()[GL_COUNT_SWAP] >= 30; }, 20))
         return false;
     probe::Sleep(1);
     rest = Measure(program.pid, counters, seconds);
@@ -214,9 +212,9 @@ int main(int argc, char** argv) {
             unlink(counters.path.c_str());
             return 1;
         }
-        std::printf("  dialog    cpu %5.2f%%  paints %5.1f/s  uploads: %lu before, %lu while at rest\n",
-                    dialog.Cpu(), dialog.Rate(GL_COUNT_SWAP), uploads,
-                    dialog.counts[GL_COUNT_TEX_IMAGE]);
+        std::printf(
+            "  dialog    cpu %5.2f%%  paints %5.1f/s  uploads: %lu before, %lu while at rest\n",
+            dialog.Cpu(), dialog.Rate(GL_COUNT_SWAP), uploads, dialog.counts[GL_COUNT_TEX_IMAGE]);
         std::printf("  plain GL  cpu %5.2f%%  paints %5.1f/s  uploads while at rest: %lu\n",
                     reference.Cpu(), reference.Rate(GL_COUNT_SWAP),
                     reference.counts[GL_COUNT_TEX_IMAGE]);

@@ -112,9 +112,9 @@ void MakeSphere(Reference& r, int segments) {
         const double theta = std::numbers::pi * i / rings;
         for (int j = 0; j <= segments; ++j) {
             const double phi = 2 * std::numbers::pi * j / segments - std::numbers::pi / 2;
-            vertices.insert(vertices.end(), {float(std::sin(theta) * std::cos(phi)),
-                                             float(std::cos(theta)),
-                                             float(std::sin(theta) * std::sin(phi))});
+            vertices.insert(vertices.end(),
+                            {float(std::sin(theta) * std::cos(phi)), float(std::cos(theta)),
+                             float(std::sin(theta) * std::sin(phi))});
         }
     }
     const int row = segments + 1;
@@ -146,8 +146,7 @@ void MakePlane(Reference& r) {
     glBufferData(GL_ARRAY_BUFFER, sizeof plane, plane, GL_STATIC_DRAW);
 }
 
-GLuint MakeTexture(GLenum format, int size, const unsigned char* texels, GLint filter,
-                   GLint wrap) {
+GLuint MakeTexture(GLenum format, int size, const unsigned char* texels, GLint filter, GLint wrap) {
     GLuint name;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -156,8 +155,7 @@ GLuint MakeTexture(GLenum format, int size, const unsigned char* texels, GLint f
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), size, size, 0, format, GL_UNSIGNED_BYTE,
-                 texels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), size, size, 0, format, GL_UNSIGNED_BYTE, texels);
     glBindTexture(GL_TEXTURE_2D, 0);
     return name;
 }
@@ -339,8 +337,8 @@ struct Bench {
     GravityState state;
     Reference reference;
     ReferenceScene referenceScene;
-    double figures[8] = {25, 1.2684552149994339e-3, 6.379e-34, 2.1232929692990726e-4,
-                         0.0, 0.1153, 1, 1};
+    double figures[8] = {
+        25, 1.2684552149994339e-3, 6.379e-34, 2.1232929692990726e-4, 0.0, 0.1153, 1, 1};
     int frame = 0;
 };
 
@@ -421,9 +419,9 @@ void RunUnpaced(Bench& b, int framesPerRow) {
 // thread's CPU time (llvmpipe's vertex work and binning run there, its rasterising does not).
 void RunBreakdown(Bench& b, int frames) {
     enum { kEndTests, kGravity, kCamera, kRender, kReadout, kFlipReal, kScene, kText, kFlipRef };
-    static const char* const kNames[] = {
-        "end tests", "GravityStep", "CameraStep", "RenderWorld", "ReadoutStep",
-        "Flip(0)",   "scene",       "text",       "Flip(0)"};
+    static const char* const kNames[] = {"end tests",   "GravityStep", "CameraStep",
+                                         "RenderWorld", "ReadoutStep", "Flip(0)",
+                                         "scene",       "text",        "Flip(0)"};
     std::vector<double> steps[std::size(kNames)];
     auto now = [] { return Seconds(CLOCK_THREAD_CPUTIME_ID); };
     auto add = [&](int step, double& t) {
@@ -452,10 +450,10 @@ void RunBreakdown(Bench& b, int frames) {
         Flip(0);
         add(kFlipRef, t);
     }
-    std::printf("main thread cpu by step, median us over %d frames:\n  program: ", frames);
+    std::printf("main thread cpu by step, median us over %d frames:\n  program:", frames);
     for (int step = kEndTests; step <= kFlipRef; ++step) {
-        if (step == kScene) std::printf("\n  plain GL: ");
-        std::printf(" %s %.1f ", kNames[step], Percentile(steps[step], 0.5));
+        if (step == kScene) std::printf("\n  plain GL:");
+        std::printf("  %s %.1f", kNames[step], Percentile(steps[step], 0.5));
     }
     std::printf("\n");
 }
@@ -464,8 +462,8 @@ void RunBreakdown(Bench& b, int frames) {
 void RunPaced(Bench& b, double secondsPerRow) {
     constexpr double kBlockSeconds = 0.5;
     const int rounds = std::max(1, int(secondsPerRow / kBlockSeconds + 0.5));
-    const double period = 1000.0 / (CurrentGraphics()->refreshHz > 0 ? CurrentGraphics()->refreshHz
-                                                                      : 60);
+    const double period =
+        1000.0 / (CurrentGraphics()->refreshHz > 0 ? CurrentGraphics()->refreshHz : 60);
     std::vector<double> intervals[kRows];
     double wallSum[kRows] = {}, cpuSum[kRows] = {}, threadSum[kRows] = {};
     int frames[kRows] = {};

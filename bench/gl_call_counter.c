@@ -34,11 +34,11 @@ static void Count(int which) {
 }
 
 /* The next definition of the function after ours, looked up once. */
-#define FORWARD(function)                              \
-    static __typeof__(&function) real;                 \
-    if (!real) {                                       \
-        void* symbol = dlsym(RTLD_NEXT, #function);    \
-        memcpy(&real, &symbol, sizeof real);           \
+#define FORWARD(function)                                                                          \
+    static __typeof__(&function) real;                                                             \
+    if (!real) {                                                                                   \
+        void* symbol = dlsym(RTLD_NEXT, #function);                                                \
+        memcpy(&real, &symbol, sizeof real);                                                       \
     }
 
 void glXSwapBuffers(Display* display, GLXDrawable drawable) {
@@ -86,8 +86,8 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
     real(x, y, width, height, format, type, pixels);
 }
 
-void glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x,
-                         GLint y, GLsizei width, GLsizei height) {
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                         GLsizei width, GLsizei height) {
     FORWARD(glCopyTexSubImage2D);
     Count(GL_COUNT_READ);
     real(target, level, xOffset, yOffset, x, y, width, height);

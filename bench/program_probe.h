@@ -97,8 +97,7 @@ inline LogoProbe MakeLogoProbe(const std::string& path, int samples = 4) {
         for (int y = 0; y < logo.height; ++y)
             for (int x = band * usable / samples; x < (band + 1) * usable / samples; ++x) {
                 const user::Rgba p = logo.Pixel(x, y);
-                const int saturation =
-                    std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
+                const int saturation = std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
                 if (p.a == 255 && saturation > best) best = saturation, bestX = x, bestY = y;
             }
         if (best > 64) probe.samples.push_back({left + bestX, bestY, logo.Pixel(bestX, bestY)});
@@ -114,7 +113,8 @@ inline user::Rgba ScreenPixel(int x, int y) {
     const unsigned long pixel = XGetPixel(image, 0, 0);
     auto channel = [&](unsigned long mask) {
         int shift = 0;
-        while (mask && !(mask & 1)) mask >>= 1, ++shift;
+        while (mask && !(mask & 1))
+            mask >>= 1, ++shift;
         return uint8_t(mask ? ((pixel >> shift) & mask) * 255 / mask : 0);
     };
     const user::Rgba p{channel(image->red_mask), channel(image->green_mask),
@@ -194,8 +194,8 @@ inline double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Presses "Windowed", then "Launch Demo"; returns when the button is let go, the moment the
-// dialog acts on it.
+// Presses "Windowed", then "Launch Demo"; returns the moment the button is let go, which is
+// when the dialog acts on it.
 inline double LaunchWindowed(user::WindowId dialog) {
     const user::Rect r = user::ClientRect(dialog);
     user::Click(r.x + kWindowedX, r.y + kWindowedY);
@@ -203,8 +203,9 @@ inline double LaunchWindowed(user::WindowId dialog) {
     Sleep(0.03);
     user::ButtonEvent(1, true);
     Sleep(0.03);
-    user::ButtonEvent(1, false); // synced with the server
-    return Now();
+    const double release = Now();
+    user::ButtonEvent(1, false);
+    return release;
 }
 
 } // namespace probe

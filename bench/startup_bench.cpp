@@ -13,7 +13,7 @@ namespace {
 
 struct Trial {
     double dialogWindow = -1, dialogLogo = -1, viewWindow = -1, viewFrame = -1; // ms
-    double logoResolution = 0, frameResolution = 0;                              // ms
+    double logoResolution = 0, frameResolution = 0;                             // ms
     double dialogCpu = 0, viewCpu = 0; // the program's CPU time in each phase, ms
 };
 
@@ -82,10 +82,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "startup_bench: trial %d: the program did not come up\n", i + 1);
             return 1;
         }
-        std::printf("  %2d  exec -> dialog window %6.1f  -> logo painted %6.1f [%.2f] (cpu %5.1f)"
-                    "   Launch Demo -> 3D window %6.1f  -> first 3D frame %6.1f [%.2f] (cpu %5.1f)\n",
-                    i + 1, t.dialogWindow, t.dialogLogo, t.logoResolution, t.dialogCpu,
-                    t.viewWindow, t.viewFrame, t.frameResolution, t.viewCpu);
+        std::printf(
+            "  %2d  exec -> dialog window %6.1f  -> logo painted %6.1f [%.2f] (cpu %5.1f)"
+            "   Launch Demo -> 3D window %6.1f  -> first 3D frame %6.1f [%.2f] (cpu %5.1f)\n",
+            i + 1, t.dialogWindow, t.dialogLogo, t.logoResolution, t.dialogCpu, t.viewWindow,
+            t.viewFrame, t.frameResolution, t.viewCpu);
         window.push_back(t.dialogWindow);
         painted.push_back(t.dialogLogo);
         viewWindow.push_back(t.viewWindow);

@@ -51,7 +51,9 @@ public:
 
 private:
     bool Chance(int perThousand) { return Between(0, 999) < perThousand; }
-    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    int Between(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
 
     std::mt19937 random_; // fully specified, so every platform draws the same script
     bool keyDown_[256] = {};
@@ -66,9 +68,10 @@ struct Case {
     bool samePlace; // the planet starts at the star's centre
 };
 
-bool Finite(TEntity* e) {
-    return std::isfinite(EntityX(e, 1)) && std::isfinite(EntityY(e, 1)) &&
-           std::isfinite(EntityZ(e, 1));
+// Near enough to the origin for singles to hold the camera's aim at the star.
+bool InReach(TEntity* star) {
+    const float x = EntityX(star, 1), y = EntityY(star, 1), z = EntityZ(star, 1);
+    return std::abs(x) + std::abs(y) + std::abs(z) < 1e5f; // false for not-a-number too
 }
 
 TEST(LongRun, TenMillionFramesOfRandomKeysRunToTheEnd) {
@@ -111,20 +114,16 @@ TEST(LongRun, TenMillionFramesOfRandomKeysRunToTheEnd) {
             // off), however the bodies move.
             offAxis += EntityX(camera) != 0 || EntityY(camera) != 0;
             tooClose += !(EntityZ(camera) < -9 + 1e-3f);
-            // Far out, singles no longer hold the camera's aim to the star.
-            if (!Finite(star) || std::abs(EntityX(star, 1)) + std::abs(EntityY(star, 1)) +
-                                         std::abs(EntityZ(star, 1)) >
-                                     1e5)
-                continue;
+            if (!InReach(star)) continue;
             ++inReach;
             double m[16];
             EntityWorldMatrix(camera, m);
             const double toStar[3] = {EntityX(star, 1) - m[12], EntityY(star, 1) - m[13],
                                       EntityZ(star, 1) - m[14]};
-            const double length = std::sqrt(toStar[0] * toStar[0] + toStar[1] * toStar[1] +
-                                            toStar[2] * toStar[2]);
-            lookingAway += !((toStar[0] * m[8] + toStar[1] * m[9] + toStar[2] * m[10]) / length >
-                             0.999);
+            const double length =
+                std::sqrt(toStar[0] * toStar[0] + toStar[1] * toStar[1] + toStar[2] * toStar[2]);
+            lookingAway +=
+                !((toStar[0] * m[8] + toStar[1] * m[9] + toStar[2] * m[10]) / length > 0.999);
         }
         EXPECT_EQ(frame, c.frames);
         EXPECT_EQ(offAxis, 0);

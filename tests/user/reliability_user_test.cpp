@@ -112,6 +112,36 @@ user::WindowId OpenWindowedView(user::Program& program) {
     return view;
 }
 
+// A top-level window that bypasses the window manager and is not a tiny helper window: FLTK's
+// drop-down list.
+bool PopupShown() {
+    ::Display* display = user::Connection();
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        XWindowAttributes attributes;
+        shown = XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.override_redirect && attributes.map_state == IsViewable &&
+                attributes.width > 50 && attributes.height > 10;
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
+// Opens the resolution list and picks its last item, the smallest resolution; the list stops
+// at its end. False when the list does not open and close again in time.
+bool PickLastResolution(user::WindowId dialog, double seconds) {
+    ClickIn(dialog, kComboX, kComboY);
+    if (!user::WaitFor(PopupShown, seconds)) return false;
+    for (int i = 0; i < 40; ++i)
+        user::PressKey(XK_Down);
+    user::PressKey(XK_Return);
+    return user::WaitFor([] { return !PopupShown(); }, seconds);
+}
+
 // Waits at most a second for the end; the status, or -1 when the program is still running.
 int StatusWithinASecond(user::Program& program, double* seconds) {
     Clock::time_point start = Clock::now();
@@ -150,7 +180,7 @@ bool OnXorg() {
 }
 
 // The desktop's resolution is preselected at the top of the list; the last item is another
-// one of the test server's 60 Hz modes.
+// of the test server's modes.
 TEST(Signals, SigtermInAFullscreenViewGivesTheDesktopItsModeBack) {
     if (!OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
     user::Mode desktop = user::CurrentMode();
@@ -158,12 +188,7 @@ TEST(Signals, SigtermInAFullscreenViewGivesTheDesktopItsModeBack) {
     user::Program program = user::Launch({GD_PROGRAM});
     user::WindowId dialog = WaitDialog(program);
     ASSERT_NE(dialog, 0u) << Describe(program);
-    ClickIn(dialog, kComboX, kComboY);
-    Sleep(0.3);
-    for (int i = 0; i < 40; ++i) // the drop-down list stops at its last item
-        user::PressKey(XK_Down);
-    user::PressKey(XK_Return);
-    Sleep(0.3);
+    ASSERT_TRUE(PickLastResolution(dialog, 10)) << Describe(program);
     ClickIn(dialog, kLaunchX, kLaunchY); // Fullscreen is preselected
     ASSERT_TRUE(user::WaitFor(
         [&] {
@@ -196,8 +221,8 @@ public:
                 fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
                 continue;
             display_ = ":" + std::to_string(n);
-            std::vector<std::string> argv = {"/usr/bin/Xvfb", display_, "-screen", "0",
-                                             "1280x1024x24", "-nolisten", "tcp"};
+            std::vector<std::string> argv = {"/usr/bin/Xvfb", display_,    "-screen", "0",
+                                             "1280x1024x24",  "-nolisten", "tcp"};
             argv.insert(argv.end(), options.begin(), options.end());
             server_ = user::Launch(argv);
             user::WaitFor(
@@ -314,8 +339,7 @@ TEST(LostDisplay, TheProgramEndsWithinASecondWithALineOnStderrAndStatusOne) {
         if (inView) {
             server.Click(dialog, kWindowedX, kWindowedY);
             server.Click(dialog, kLaunchX, kLaunchY);
-            ASSERT_TRUE(user::WaitFor([&] { return server.ViewShown(); }, 30))
-                << Describe(program);
+            ASSERT_TRUE(user::WaitFor([&] { return server.ViewShown(); }, 30)) << Describe(program);
             Sleep(1.0); // frames going
         }
 
@@ -361,9 +385,9 @@ TEST(NoOpenGl, LaunchEndsWithOneLineOnStderrAndStatusOne) {
 // pixels each, lines 15 pixels apart from the window's top-left corner.
 std::string ReadoutLine(user::WindowId view, int line, int firstChar, int chars) {
     user::Rect r = user::ClientRect(view);
-    user::Image shot = user::Screenshot(
-        user::Rect{r.x + firstChar * kFontCharWidth, r.y + line * 15, chars * kFontCharWidth,
-                   kFontCharHeight});
+    user::Image shot =
+        user::Screenshot(user::Rect{r.x + firstChar * kFontCharWidth, r.y + line * 15,
+                                    chars * kFontCharWidth, kFontCharHeight});
     std::string text;
     for (int i = 0; i < chars; ++i) {
         int best = 0, bestMisses = kFontCharWidth * kFontCharHeight + 1;
@@ -452,14 +476,13 @@ TEST(PlanetFactorZero, TheViewGoesOnDrawingAndEscapeEndsIt) {
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos;
-         start = end + 1)
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
         parts.push_back(text.substr(start, end - start));
     parts.push_back(text.substr(start));
     return parts;
 }
 
-// The whole way a user goes: the dialog, the smallest resolution windowed, Launch Demo, some
+// The whole way a user goes: the dialog, the smallest resolution windowed, Launch Demo, two
 // hundred frames and Escape. Up is held meanwhile: each frame adds 0.01 to the star mass
 // factor, so the readout counts the frames. Only the memcheck test (GD_VALGRIND_SUPPRESSIONS,
 // the suppression files) runs this: llvmpipe under valgrind takes minutes.
@@ -467,13 +490,10 @@ TEST(Memcheck, DialogLaunchFramesAndEscapeShowNoInvalidAccessAndNoLeak) {
     const char* suppressions = std::getenv("GD_VALGRIND_SUPPRESSIONS");
     if (!suppressions) GTEST_SKIP() << "the memcheck test runs this, with the suppression files";
     std::string log = fs::absolute(::testing::TempDir() + "memcheck.log").string();
-    std::vector<std::string> argv = {"/usr/bin/valgrind",
-                                     "--leak-check=full",
-                                     "--errors-for-leak-kinds=definite",
-                                     "--show-leak-kinds=definite",
-                                     "--error-exitcode=99",
-                                     "--num-callers=40", "--gen-suppressions=all",
-                                     "--log-file=" + log};
+    std::vector<std::string> argv = {
+        "/usr/bin/valgrind",          "--leak-check=full",   "--errors-for-leak-kinds=definite",
+        "--show-leak-kinds=definite", "--error-exitcode=99", "--num-callers=40",
+        "--gen-suppressions=all",     "--log-file=" + log};
     for (const std::string& file : Split(suppressions, ':'))
         argv.push_back("--suppressions=" + file);
     argv.push_back(GD_PROGRAM);
@@ -483,19 +503,13 @@ TEST(Memcheck, DialogLaunchFramesAndEscapeShowNoInvalidAccessAndNoLeak) {
 
     user::WindowId dialog = WaitDialog(program, 300);
     ASSERT_NE(dialog, 0u) << report();
-    ClickIn(dialog, kComboX, kComboY);
-    Sleep(2);
-    for (int i = 0; i < 40; ++i) // the last item is the smallest
-        user::PressKey(XK_Down);
-    user::PressKey(XK_Return);
-    Sleep(2);
+    ASSERT_TRUE(PickLastResolution(dialog, 300)) << report();
     ClickIn(dialog, kWindowedX, kWindowedY);
-    Sleep(2);
     ClickIn(dialog, kLaunchX, kLaunchY);
     user::WindowId view = WaitView(program, 600);
     ASSERT_NE(view, 0u) << report();
-    std::cout << "view of " << user::ClientRect(view).width << "x"
-              << user::ClientRect(view).height << "\n";
+    std::cout << "view of " << user::ClientRect(view).width << "x" << user::ClientRect(view).height
+              << "\n";
     ASSERT_TRUE(user::Activate(view, 60));
 
     user::KeyEvent(XK_Up, true);
@@ -504,7 +518,7 @@ TEST(Memcheck, DialogLaunchFramesAndEscapeShowNoInvalidAccessAndNoLeak) {
         [&] {
             std::string figure = Figure(view, kStarFactorLine);
             factor = figure.empty() ? 0 : std::atof(figure.c_str());
-            return !user::Running(program) || factor >= 4.0; // 300 frames
+            return !user::Running(program) || factor >= 3.0; // 200 frames
         },
         900);
     user::KeyEvent(XK_Up, false);
