@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // After gtest: Xlib defines None and Bool.
@@ -422,9 +424,19 @@ bool WaitFigure(user::WindowId view, int line, const std::string& text, double s
     return user::WaitFor([&] { return Figure(view, line) == text; }, seconds);
 }
 
+// The planet mass factor on the readout; not a number when it cannot be read.
+double PlanetFactor(user::WindowId view) {
+    std::string figure = Figure(view, kPlanetFactorLine);
+    char* end = nullptr;
+    double value = std::strtod(figure.c_str(), &end);
+    return end != figure.c_str() && *end == 0 ? value : std::nan("");
+}
+
 // F2 makes the factor 100000 and each frame with Left held takes 1000 off: 100 frames of Left
-// reach zero. Nothing outside the program can count its frames, so Left is held for about 90
-// and then tapped, shorter than a frame, until the readout shows zero.
+// reach zero. Nothing outside the program can count its frames, so Left is held until the
+// readout comes near zero, and then Left or Right is tapped, for about half a frame's time,
+// until it shows zero. The hold adapts to the frame rate: a tap that moved nothing was too
+// short, one that moved two steps too long.
 TEST(PlanetFactorZero, TheViewGoesOnDrawingAndEscapeEndsIt) {
     user::Program program = user::Launch({GD_PROGRAM});
     user::WindowId view = OpenWindowedView(program);
@@ -434,16 +446,27 @@ TEST(PlanetFactorZero, TheViewGoesOnDrawingAndEscapeEndsIt) {
     user::PressKey(XK_F2);
     ASSERT_TRUE(WaitFigure(view, kPlanetFactorLine, "100000.000", 5))
         << Figure(view, kPlanetFactorLine);
+    Clock::time_point start = Clock::now();
     user::KeyEvent(XK_Left, true);
-    Sleep(1.5);
+    double factor = 100000;
+    user::WaitFor([&] { return (factor = PlanetFactor(view)) <= 5000; }, 60);
     user::KeyEvent(XK_Left, false);
-    for (int tap = 0; tap < 300 && Figure(view, kPlanetFactorLine) != "0.00000000"; ++tap) {
-        bool above = Figure(view, kPlanetFactorLine)[0] != '-';
-        unsigned long key = above ? XK_Left : XK_Right;
+    const double held = std::chrono::duration<double>(Clock::now() - start).count();
+    const double frame = held / std::max(1.0, (100000 - factor) / 1000);
+    double hold = frame / 2;
+    Sleep(std::max(0.1, 3 * frame));
+    factor = PlanetFactor(view);
+    for (int tap = 0; tap < 200 && factor != 0 && !std::isnan(factor); ++tap) {
+        unsigned long key = factor > 0 ? XK_Left : XK_Right;
         user::KeyEvent(key, true);
-        Sleep(0.008);
+        Sleep(hold);
         user::KeyEvent(key, false);
-        Sleep(0.1);
+        Sleep(std::max(0.1, 3 * frame));
+        double now = PlanetFactor(view);
+        double steps = std::abs(now - factor) / 1000;
+        if (steps == 0) hold = std::min(hold * 1.5, 2 * frame);
+        if (steps > 1) hold /= 2;
+        factor = now;
     }
     ASSERT_EQ(Figure(view, kPlanetFactorLine), "0.00000000");
 
@@ -489,17 +512,28 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 TEST(Memcheck, DialogLaunchFramesAndEscapeShowNoInvalidAccessAndNoLeak) {
     const char* suppressions = std::getenv("GD_VALGRIND_SUPPRESSIONS");
     if (!suppressions) GTEST_SKIP() << "the memcheck test runs this, with the suppression files";
-    std::string log = fs::absolute(::testing::TempDir() + "memcheck.log").string();
-    std::vector<std::string> argv = {
-        "/usr/bin/valgrind",          "--leak-check=full",   "--errors-for-leak-kinds=definite",
-        "--show-leak-kinds=definite", "--error-exitcode=99", "--num-callers=40",
-        "--gen-suppressions=all",     "--log-file=" + log};
+    if (!OnXorg()) GTEST_SKIP() << "needs a small mode of Xorg's dummy driver (GD_XSERVER)";
+    // One log a process: the session bus library forks a helper that valgrind follows too.
+    const fs::path logs =
+        fs::absolute(::testing::TempDir()) / ("gd-memcheck-" + std::to_string(getpid()));
+    fs::create_directories(logs);
+    std::vector<std::string> argv = {"/usr/bin/valgrind",
+                                     "--leak-check=full",
+                                     "--errors-for-leak-kinds=definite",
+                                     "--show-leak-kinds=definite",
+                                     "--error-exitcode=99",
+                                     "--num-callers=40",
+                                     "--gen-suppressions=all",
+                                     "--log-file=" + (logs / "%p.log").string()};
     for (const std::string& file : Split(suppressions, ':'))
         argv.push_back("--suppressions=" + file);
     argv.push_back(GD_PROGRAM);
     // llvmpipe draws on the program's own thread: valgrind runs one thread at a time anyway.
     user::Program program = user::Launch(argv, {"LP_NUM_THREADS=0"});
-    auto report = [&] { return Describe(program) + "\nvalgrind:\n" + user::ReadText(log); };
+    auto report = [&] {
+        return Describe(program) + "\nvalgrind:\n" +
+               user::ReadText(logs / (std::to_string(program.pid) + ".log"));
+    };
 
     user::WindowId dialog = WaitDialog(program, 300);
     ASSERT_NE(dialog, 0u) << report();
@@ -528,4 +562,5 @@ TEST(Memcheck, DialogLaunchFramesAndEscapeShowNoInvalidAccessAndNoLeak) {
     int status = -1;
     ASSERT_TRUE(user::WaitExit(program, 300, &status)) << report();
     EXPECT_EQ(status, 0) << "99: memcheck found errors\n" << report();
+    if (status == 0) fs::remove_all(logs);
 }
