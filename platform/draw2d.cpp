@@ -262,11 +262,18 @@ void DrawPixmap(TPixmap* pixmap, float x, float y) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixmap->width, pixmap->height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, pixmap->pixels.data());
+        pixmap->opaque = true;
+        for (size_t i = 3; i < pixmap->pixels.size() && pixmap->opaque; i += 4)
+            pixmap->opaque = pixmap->pixels[i] == 255;
     } else {
         glBindTexture(GL_TEXTURE_2D, pixmap->glName);
     }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    // Blending an opaque picture changes nothing but costs a software renderer dearly.
+    const bool blend = glIsEnabled(GL_BLEND);
+    if (pixmap->opaque) glDisable(GL_BLEND);
     AddQuad(x, y, x + float(pixmap->width), y + float(pixmap->height), 0, 0, 1, 1, true);
     FlushQuads(true);
+    if (blend) glEnable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
 }

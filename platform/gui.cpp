@@ -16,6 +16,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <vector>
 
@@ -75,12 +76,20 @@ void StartToolkit() {
 }
 
 // FLTK puts in an X I/O error handler of its own when it opens the display; the platform's
-// handler, if any, stays in charge.
+// handler, if any, stays in charge. Without a display there is nothing to show: one line says
+// so, where FLTK would print its own.
 void OpenDisplay() {
     if (fl_display) return;
     XIOErrorHandler platformHandler = XSetIOErrorHandler(nullptr);
     XSetIOErrorHandler(platformHandler);
-    fl_open_display();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char* name = XDisplayName(nullptr);
+        std::fprintf(stderr, "gravity-demo: cannot open the X display %s\n",
+                     *name ? name : "(DISPLAY is not set)");
+        EndProcess(1);
+    }
+    fl_open_display(display);
     XSetIOErrorHandler(platformHandler);
 }
 
@@ -157,6 +166,10 @@ public:
         mode(FL_RGB | FL_DOUBLE);
     }
 
+    // Without a GL visual the canvas stays hidden and paints nothing; the dialog works on.
+    void show() override {
+        if (can_do()) Fl_Gl_Window::show();
+    }
     void flush() override { Post(EVENT_GADGETPAINT, gadget_); }
     void draw() override {}
     int handle(int event) override {

@@ -8,6 +8,7 @@ struct TPixmap {
     std::vector<unsigned char> pixels; // width * height * 4
     unsigned glName = 0;               // texture in the context it was first drawn in
     void* glContext = nullptr;
+    bool opaque = false; // every alpha 255, found at upload: drawn unblended
 };
 
 inline constexpr int kPixmapMaxSide = 8192;

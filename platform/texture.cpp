@@ -76,12 +76,20 @@ void BackBufferToTex(TTexture* texture, int, int) {
     if (!texture || !DisplayOpen() || !g) return;
     EnsureTextureName(texture);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
-    glReadBuffer(GL_BACK);
-    // OpenGL counts rows from the bottom; texel row r takes the r-th row from the top, one row
-    // at a time, so the picture stays on the GPU.
+    // OpenGL counts rows from the bottom: read the block once and turn it the right way up, so
+    // texel row 0 is the top row. One read, where a copy a row would flush the driver each time.
     const int columns = std::min(texture->width, g->width);
     const int rows = std::min(texture->height, g->height);
-    for (int r = 0; r < rows; ++r)
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, r, 0, g->height - 1 - r, columns, 1);
+    std::vector<unsigned char> block(size_t(columns) * size_t(rows) * 4);
+    const size_t stride = size_t(columns) * 4;
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, g->height - rows, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+    for (int r = 0; r < rows / 2; ++r) {
+        unsigned char* top = block.data() + size_t(r) * stride;
+        std::swap_ranges(top, top + stride, block.data() + size_t(rows - 1 - r) * stride);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
     glBindTexture(GL_TEXTURE_2D, 0);
 }
