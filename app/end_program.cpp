@@ -2,4 +2,6 @@
 
 #include "system.h"
 
-void EndProgram() { EndProcess(0); }
+void EndProgram() {
+    EndProcess(0);
+}

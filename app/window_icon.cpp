@@ -55,9 +55,9 @@ void SetWindowIcon(SDL_Window* window) {
     // Elsewhere SDL takes one image; the largest looks best when scaled.
     std::unique_ptr<TPixmap> image = IconImage(2);
     if (!image) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        image->pixels.data(), image->width, image->height, 32, image->width * 4,
-        SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(image->pixels.data(), image->width, image->height, 32,
+                                           image->width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) return;
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);

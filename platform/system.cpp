@@ -69,8 +69,12 @@ void StartPlatform(const char* argv0) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-const std::string& AppFile() { return appFile; }
-const std::string& AppDir() { return appDir; }
+const std::string& AppFile() {
+    return appFile;
+}
+const std::string& AppDir() {
+    return appDir;
+}
 
 unsigned MilliSecs() {
     timespec now;
@@ -78,8 +82,12 @@ unsigned MilliSecs() {
     return unsigned(now.tv_sec) * 1000u + unsigned(now.tv_nsec / 1000000);
 }
 
-bool TerminateSignalled() { return terminateSignalled != 0; }
-int TerminateSignalFd() { return signalPipe[0]; }
+bool TerminateSignalled() {
+    return terminateSignalled != 0;
+}
+int TerminateSignalFd() {
+    return signalPipe[0];
+}
 
 void EndProcess(int status) {
     EndGraphics();

@@ -47,4 +47,5 @@ out.write_text(
     "// SIL Open Font License 1.1 (platform/FONT-LICENSE.txt). Do not edit by hand.\n"
     '#include "font8x16.h"\n\n'
     "// One row a byte, top row first, most significant bit leftmost.\n"
-    "const unsigned char kFont8x16[96][16] = {\n" + "\n".join(lines) + "\n};\n")
+    "// clang-format off\n"
+    "const unsigned char kFont8x16[96][16] = {\n" + "\n".join(lines) + "\n};\n// clang-format on\n")
