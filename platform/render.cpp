@@ -29,6 +29,7 @@ struct Blended {
     double distance2;
     size_t order;
     TEntity* mesh;
+    Mat4 world; // found for the sort, kept for the draw
 };
 
 std::vector<Geometry> geometries;
@@ -138,10 +139,10 @@ Mat4 WorldOf(const TEntity* entity) {
     return w;
 }
 
-void DrawMesh(const TEntity* mesh, const Mat4& view) {
+void DrawMesh(const TEntity* mesh, const Mat4& world, const Mat4& view) {
     const Geometry* g = FindGeometry(GeometryKey(mesh));
     if (!g) return;
-    glLoadMatrixd((view * WorldOf(mesh)).m);
+    glLoadMatrixd((view * world).m);
 
     const float light = mesh->fx & 1 ? 1.0f : kAmbient;
     glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light, mesh->alpha);
@@ -203,16 +204,16 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
     for (size_t i = 0; i < entities.size(); ++i) {
         TEntity* e = entities[i];
         if (e->kind != EntityKind::Mesh || e->alpha <= 0) continue;
+        const Mat4 w = WorldOf(e);
         if (e->alpha < 1 || e->blend == 2 || e->blend == 3) {
-            const Mat4 w = WorldOf(e);
             double d2 = 0;
             for (int k = 0; k < 3; ++k) {
                 const double d = w.at(k, 3) - cameraWorld.at(k, 3);
                 d2 += d * d;
             }
-            blended.push_back({d2, i, e});
+            blended.push_back({d2, i, e, w});
         } else {
-            DrawMesh(e, view);
+            DrawMesh(e, w, view);
         }
     }
 
@@ -224,7 +225,7 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
     glDepthMask(GL_FALSE);
     for (const Blended& b : blended) {
         SetBlend(b.mesh->blend);
-        DrawMesh(b.mesh, view);
+        DrawMesh(b.mesh, b.world, view);
     }
 }
 
