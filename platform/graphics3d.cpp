@@ -3,6 +3,7 @@
 #include "gl_state.h"
 #include "graphics.h"
 #include "input.h"
+#include "window_fit.h"
 
 #include <GL/glx.h>
 #include <SDL.h>
@@ -40,7 +41,9 @@ void Swap(TGraphics* g) {
         SDL_GL_SetSwapInterval(wanted);
         swapInterval = wanted;
     }
+    PresentWindowFit();
     SDL_GL_SwapWindow(window);
+    FollowWindowFit();
 }
 
 bool Fail(std::string reason) {
@@ -146,8 +149,10 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
     SDL_ShowWindow(window);
     SDL_GL_MakeCurrent(window, context);
 
+    // The size asked for, whatever the window got: a window of another size shows it scaled.
     display = TGraphics{};
-    SDL_GL_GetDrawableSize(window, &display.width, &display.height);
+    display.width = width;
+    display.height = height;
     display.refreshHz = RefreshRate();
     display.vsync = SDL_GL_SetSwapInterval(1) == 0;
     swapInterval = display.vsync ? 1 : -1;
@@ -155,6 +160,7 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
     display.swap = Swap;
     display.native = window;
     SetGraphics(&display);
+    StartWindowFit(window, width, height);
 
     CreateTextureNames();
     Prepare2DResources();
@@ -179,6 +185,7 @@ void EndGraphics() {
     ReleaseMeshGeometry();
     ReleaseTextureNames();
     Release2DResources();
+    EndWindowFit();
     if (CurrentGraphics() == &display) SetGraphics(nullptr);
     CloseWindow();
     FlushInput();

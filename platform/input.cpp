@@ -2,6 +2,7 @@
 
 #include "graphics3d.h"
 #include "system.h"
+#include "window_fit.h"
 
 #include <SDL.h>
 
@@ -132,6 +133,12 @@ bool AnyButtonDown() {
     return false;
 }
 
+void PointerAt(int windowX, int windowY) {
+    int x, y;
+    WindowToDisplayPixels(windowX, windowY, AnyButtonDown(), &x, &y);
+    InputMouseMove(x, y);
+}
+
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
@@ -140,11 +147,11 @@ void HandleEvent(const SDL_Event& e) {
         if (int key = VirtualKey(e.key.keysym.scancode)) InputKey(key, e.type == SDL_KEYDOWN);
         break;
     case SDL_MOUSEMOTION:
-        InputMouseMove(e.motion.x, e.motion.y);
+        PointerAt(e.motion.x, e.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        InputMouseMove(e.button.x, e.button.y);
+        PointerAt(e.button.x, e.button.y);
         if (int button = Button(e.button.button)) {
             InputMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
             // While a button is held the pointer keeps reporting outside the window too.
@@ -209,7 +216,11 @@ int CloseRequest() {
 }
 
 void MoveMouse(int x, int y) {
-    if (SDL_Window* window = DisplayWindow()) SDL_WarpMouseInWindow(window, x, y);
+    if (SDL_Window* window = DisplayWindow()) {
+        int windowX, windowY;
+        DisplayToWindowPixels(x, y, &windowX, &windowY);
+        SDL_WarpMouseInWindow(window, windowX, windowY);
+    }
     // The first frame must see the new position before the pointer's motion event arrives.
     InputMouseMove(x, y);
 }
