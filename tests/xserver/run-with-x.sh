@@ -1,23 +1,33 @@
 #!/bin/bash
 # Runs a command against an X server of its own on a free display, never the user's.
-#   run-with-x.sh [--xorg] [--wm] -- command [args...]
+#   run-with-x.sh [--xorg] [--dual] [--wm[=openbox|icewm]] -- command [args...]
 # --xorg asks for Xorg with the dummy driver (many display modes, several at 60 Hz); where it
 # cannot start (no root, driver missing) Xvfb stands in and GD_XSERVER says so, so tests that
-# need real modes can skip and say why. --wm runs openbox for real frames and close boxes.
-# Exports DISPLAY and GD_XSERVER (xorg or xvfb); exits with the command's status.
+# need real modes can skip and say why.
+# --dual (implies --xorg) gives that server two monitors: DUMMY1 1280x1024 at +0+0 and the
+# primary DUMMY0 1920x1080 at +1280+0, so the primary does not start at the origin.
+# --wm runs openbox for real frames and close boxes; --wm=icewm runs icewm with its task bar at
+# the top, so the work area does not start at the origin either.
+# Exports DISPLAY, GD_XSERVER (xorg or xvfb), GD_MONITORS (1 or 2) and GD_WM (openbox, icewm
+# or none); exits with the command's status.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-want_xorg=0 want_wm=0
+want_xorg=0 want_dual=0 wm=none
 while [ $# -gt 0 ]; do
     case "$1" in
         --xorg) want_xorg=1 ;;
-        --wm) want_wm=1 ;;
+        --dual) want_xorg=1 want_dual=1 ;;
+        --wm | --wm=openbox) wm=openbox ;;
+        --wm=icewm) wm=icewm ;;
         --) shift; break ;;
         *) break ;;
     esac
     shift
 done
-[ $# -gt 0 ] || { echo "usage: $0 [--xorg] [--wm] -- command [args...]" >&2; exit 2; }
+[ $# -gt 0 ] || {
+    echo "usage: $0 [--xorg] [--dual] [--wm[=openbox|icewm]] -- command [args...]" >&2
+    exit 2
+}
 
 tmp=$(mktemp -d /tmp/gd-x.XXXXXX)
 server_pid="" wm_pid=""
@@ -51,7 +61,13 @@ start_server() { # kind
     local n
     n=$(free_display) || return 1
     if [ "$1" = xorg ]; then
-        Xorg ":$n" -config "$here/xorg-dummy.conf" -noreset -nolisten tcp \
+        local config=$here/xorg-dummy.conf
+        if [ "$want_dual" = 1 ]; then
+            # The dummy driver offers a second output once the screen has room for it.
+            sed 's/Virtual 1920 1080/Virtual 3840 1440/' "$config" >"$tmp/xorg-dual.conf"
+            config=$tmp/xorg-dual.conf
+        fi
+        Xorg ":$n" -config "$config" -noreset -nolisten tcp \
             -logfile "$tmp/xorg.log" >"$tmp/server.out" 2>&1 &
     else
         Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$tmp/server.out" 2>&1 &
@@ -77,12 +93,40 @@ elif [ "$want_xorg" = 1 ]; then
     echo "run-with-x: Xorg with the dummy driver did not start; using Xvfb (one mode, 0 Hz)" >&2
 fi
 
-export DISPLAY="$display" GD_XSERVER="$kind"
-if [ "$want_wm" = 1 ]; then
-    openbox --sm-disable >"$tmp/wm.out" 2>&1 &
-    wm_pid=$!
+monitors=1
+export DISPLAY="$display"
+if [ "$want_dual" = 1 ] && [ "$kind" = xorg ]; then
+    xrandr --addmode DUMMY1 1280x1024 &&
+        xrandr --output DUMMY1 --mode 1280x1024 --pos 0x0 \
+            --output DUMMY0 --mode 1920x1080 --pos 1280x0 --primary &&
+        monitors=2 ||
+        echo "run-with-x: the second monitor could not be set up; one monitor only" >&2
+fi
+export GD_XSERVER="$kind" GD_MONITORS="$monitors" GD_WM="$wm"
+
+case "$wm" in
+    openbox)
+        openbox --sm-disable >"$tmp/wm.out" 2>&1 &
+        wm_pid=$!
+        ;;
+    icewm)
+        mkdir -p "$tmp/icewm"
+        printf 'TaskBarAtTop=1\n' >"$tmp/icewm/preferences"
+        ICEWM_PRIVCFG=$tmp/icewm icewm >"$tmp/wm.out" 2>&1 &
+        wm_pid=$!
+        ;;
+esac
+if [ -n "$wm_pid" ]; then
     for _ in $(seq 1 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &&
+            xprop -root _NET_WORKAREA 2>/dev/null | grep -q "=" && break
+        sleep 0.1
+    done
+fi
+if [ "$wm" = icewm ]; then
+    # Windows placed before the task bar is up would not see its strut.
+    for _ in $(seq 1 50); do
+        xwininfo -root -tree 2>/dev/null | grep -q '("icewm" "TaskBar")' && break
         sleep 0.1
     done
 fi
