@@ -10,6 +10,7 @@
 #         -DMETAINFO_ID= -DGZIP= -P release_files.cmake
 # Run by the build (packaging/CMakeLists.txt) whenever one of the sources changes.
 
+cmake_minimum_required(VERSION 3.25)
 set(changelog_file ${SOURCE_DIR}/CHANGELOG.md)
 set(max_line 76) # leaves Debian's 80 columns for the indent it adds
 
@@ -96,7 +97,7 @@ while(NOT text STREQUAL "")
         debian_date(${CMAKE_MATCH_3} ${CMAKE_MATCH_4} ${CMAKE_MATCH_5} entry_date)
         set(entry_line ${line_no})
         set(entry_items "")
-        if(releases STREQUAL "" AND debian STREQUAL "")
+        if(NOT DEFINED newest_version)
             set(newest_version ${entry_version})
             set(newest_day ${entry_day})
         else()
