@@ -43,7 +43,7 @@ start_weston() {
         sleep 0.1
     done
     if [ -z "$xwayland" ]; then
-        skip="weston did not start XWayland within 10 s: $(tail -q -n 2 "$log" "$runtime/weston.out" 2>/dev/null | tr '\n' ' ')"
+        skip="weston did not start XWayland: $(tail -q -n 2 "$log" "$runtime/weston.out" 2>/dev/null | tr '\n' ' ')"
         return
     fi
     # XWayland starts with its first client; this one also shows that it answers.
