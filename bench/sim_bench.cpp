@@ -2,7 +2,7 @@
 // acting), the camera step, and the readout's texts.
 #include "camera.h"
 #include "entity.h"
-#include "graphics.h"
+#include "graphics_target.h"
 #include "gravity.h"
 #include "input.h"
 #include "number_text.h"

@@ -2,9 +2,10 @@
 
 #include "draw2d.h"
 #include "end_program.h"
-#include "graphics.h"
+#include "flip.h"
 #include "graphics3d.h"
 #include "graphics_modes.h"
+#include "graphics_target.h"
 #include "gui.h"
 #include "pixmap.h"
 #include "resolution_list.h"

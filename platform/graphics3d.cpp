@@ -1,7 +1,7 @@
 #include "graphics3d.h"
 
 #include "gl_state.h"
-#include "graphics.h"
+#include "graphics_target.h"
 #include "input.h"
 
 #include <GL/glx.h>

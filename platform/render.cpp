@@ -1,7 +1,7 @@
 #include "entity.h"
 #include "gl_state.h"
-#include "graphics.h"
 #include "graphics3d.h"
+#include "graphics_target.h"
 #include "mat4.h"
 #include "texture.h"
 

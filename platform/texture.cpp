@@ -1,8 +1,8 @@
 #include "texture.h"
 
 #include "gl_state.h"
-#include "graphics.h"
 #include "graphics3d.h"
+#include "graphics_target.h"
 
 #include <algorithm>
 #include <vector>

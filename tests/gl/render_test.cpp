@@ -1,6 +1,7 @@
 // Pictures rendered by the engine on a real X server with Mesa, read back before the flip.
 #include "gl_fixture.h"
 
+#include "flip.h"
 #include "scene.h"
 
 #include <cmath>

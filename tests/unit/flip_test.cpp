@@ -1,4 +1,5 @@
-#include "graphics.h"
+#include "flip.h"
+#include "graphics_target.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "camera.h"
 #include "entity.h"
-#include "graphics.h"
+#include "graphics_target.h"
 #include "gravity.h"
 #include "input.h"
 #include "random.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-// A graphics target: the 3D display or a canvas, each with its own OpenGL context.
+// The current graphics target: the 3D display or a dialog canvas, each with its own OpenGL
+// context. Making a target current and asking its size; showing a frame is Flip's (flip.h).
 struct TGraphics {
     int width = 0, height = 0; // pixels
     int refreshHz = 0;         // the display's refresh rate, 0 when unknown
@@ -19,7 +20,3 @@ TGraphics* CurrentGraphics();
 void SetGraphics(TGraphics* graphics);
 int GraphicsWidth();
 int GraphicsHeight();
-
-// Shows the back buffer. sync 1 waits for the vertical retrace; where the driver cannot, the
-// flip itself sleeps to keep frames at the display's refresh rate (60 Hz when unknown).
-void Flip(int sync = 1);

@@ -1,13 +1,12 @@
-#include "graphics.h"
+#include "flip.h"
 
 #include "gl_state.h"
+#include "graphics_target.h"
 
 #include <cerrno>
 #include <ctime>
 
 namespace {
-
-TGraphics* current = nullptr;
 
 // Synced swaps that return this much sooner than a period, several in a row, mean the driver
 // does not wait for the retrace although it accepted the swap interval.
@@ -31,24 +30,8 @@ void SleepUntil(double seconds) {
 
 } // namespace
 
-TGraphics* CurrentGraphics() {
-    return current;
-}
-
-void SetGraphics(TGraphics* graphics) {
-    current = graphics;
-    if (graphics && graphics->makeCurrent) graphics->makeCurrent(graphics);
-}
-
-int GraphicsWidth() {
-    return current ? current->width : 0;
-}
-int GraphicsHeight() {
-    return current ? current->height : 0;
-}
-
 void Flip(int sync) {
-    TGraphics* g = current;
+    TGraphics* g = CurrentGraphics();
     if (!g || !g->swap) return;
     const double period = 1.0 / (g->refreshHz > 0 ? g->refreshHz : 60);
     g->sync = sync;
