@@ -49,6 +49,7 @@ bool Fail(std::string reason) {
 }
 
 bool StartVideo() {
+    StartInputEvents();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM are ours
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -158,7 +159,6 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
 
     CreateTextureNames();
     Prepare2DResources();
-    PrepareAllMeshGeometry();
     FlushInput();
     return true;
 }

@@ -96,7 +96,7 @@ const Geometry* FindGeometry(int key) {
     return nullptr;
 }
 
-void Upload(int key) {
+const Geometry& Upload(int key) {
     std::vector<Vertex> vertices;
     std::vector<GLushort> indices;
     if (key == 0)
@@ -117,6 +117,15 @@ void Upload(int key) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     geometries.push_back(g);
+    return geometries.back();
+}
+
+// A shape's buffers are made the first time a mesh of that shape is drawn, and kept until the
+// display closes.
+const Geometry& GeometryOf(const TEntity* mesh) {
+    const int key = GeometryKey(mesh);
+    const Geometry* g = FindGeometry(key);
+    return g ? *g : Upload(key);
 }
 
 // Perspective with a 90 degree horizontal view: x_ndc = x / -z, y_ndc = y * aspect / -z.
@@ -140,8 +149,7 @@ Mat4 WorldOf(const TEntity* entity) {
 }
 
 void DrawMesh(const TEntity* mesh, const Mat4& world, const Mat4& view) {
-    const Geometry* g = FindGeometry(GeometryKey(mesh));
-    if (!g) return;
+    const Geometry* g = &GeometryOf(mesh);
     glLoadMatrixd((view * world).m);
 
     const float light = mesh->fx & 1 ? 1.0f : kAmbient;
@@ -230,17 +238,6 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
 }
 
 } // namespace
-
-void PrepareMeshGeometry(const TEntity* mesh) {
-    if (!DisplayOpen() || mesh->kind != EntityKind::Mesh || mesh->shape == MeshShape::None) return;
-    const int key = GeometryKey(mesh);
-    if (!FindGeometry(key)) Upload(key);
-}
-
-void PrepareAllMeshGeometry() {
-    for (const TEntity* e : AllEntities())
-        PrepareMeshGeometry(e);
-}
 
 void ReleaseMeshGeometry() {
     for (Geometry& g : geometries) {
