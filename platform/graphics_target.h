@@ -8,11 +8,9 @@ struct TGraphics {
     bool vsync = false;        // true when the driver waits for the retrace itself
     void (*makeCurrent)(TGraphics*) = nullptr;
     void (*swap)(TGraphics*) = nullptr;
-    void* native = nullptr;     // SDL_Window* or the canvas widget
-    int sync = 1;               // argument of the flip in progress, for swap to pass on
-    double nextFlipSeconds = 0; // pacing of flips where the driver cannot sync
-    double lastSwapSeconds = 0; // when the last synced swap returned
-    int fastSwaps = 0;          // synced swaps in a row that returned well before a period
+    void* native = nullptr;      // SDL_Window* or the canvas widget
+    int sync = 1;                // argument of the flip in progress, for swap to pass on
+    double lastFlipSeconds = -1; // when the last flip's frame ended (frame_pacing.h); -1 before
 };
 
 // The current target. Opening the 3D display makes it current; SetGraphics changes it.
