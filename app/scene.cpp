@@ -8,7 +8,7 @@ void BuildGridPlane(Scene& scene) {
     // A cube flattened to a 100 x 100 square in the star's x-z plane, not quite zero thick; the
     // star's child, so it follows the star.
     scene.gridPlane = TMesh::CreateCube(scene.star);
-    EntityFX(scene.gridPlane, 17);
+    EntityFX(scene.gridPlane, FX_FULLBRIGHT | FX_BOTHSIDES); // seen from above and below
     EntityAlpha(scene.gridPlane, 0.25f);
     EntityColor(scene.gridPlane, 0, 0, 255);
     ScaleEntity(scene.gridPlane, 50, 1e-10f, 50, 0);
@@ -18,7 +18,7 @@ void BuildGridPlane(Scene& scene) {
     EntityTexture(scene.gridPlane, scene.gridTexture, 0, 0);
     ScaleTexture(scene.gridTexture, 0.02f, 0.02f);
     PositionTexture(scene.gridTexture, 0.5f, 0.5f);
-    EntityBlend(scene.gridPlane, 3);
+    EntityBlend(scene.gridPlane, BLEND_ADD);
 }
 
 Scene BuildScene() {

@@ -7,10 +7,10 @@ Scene BuildBodies() {
 
     scene.star = TMesh::CreateSphere(32);
     EntityColor(scene.star, 255, 255, 0);
-    EntityFX(scene.star, 1);
+    EntityFX(scene.star, FX_FULLBRIGHT);
 
     scene.planet = TMesh::CreateSphere(32);
-    EntityFX(scene.planet, 1);
+    EntityFX(scene.planet, FX_FULLBRIGHT);
     EntityColor(scene.planet, 255, 128, 0);
     PositionEntity(scene.planet, -25, 0, 0, 0);
     ScaleEntity(scene.planet, 0.5f, 0.5f, 0.5f, 0);

@@ -152,9 +152,9 @@ void DrawMesh(const TEntity* mesh, const Mat4& world, const Mat4& view) {
     const Geometry* g = &GeometryOf(mesh);
     glLoadMatrixd((view * world).m);
 
-    const float light = mesh->fx & 1 ? 1.0f : kAmbient;
+    const float light = mesh->fx & FX_FULLBRIGHT ? 1.0f : kAmbient;
     glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light, mesh->alpha);
-    if (mesh->fx & 16)
+    if (mesh->fx & FX_BOTHSIDES)
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
@@ -181,10 +181,10 @@ void DrawMesh(const TEntity* mesh, const Mat4& world, const Mat4& view) {
 
 void SetBlend(int mode) {
     switch (mode) {
-    case 2:
+    case BLEND_MULTIPLY:
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
         break;
-    case 3:
+    case BLEND_ADD:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         break;
     default:
@@ -213,7 +213,7 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
         TEntity* e = entities[i];
         if (e->kind != EntityKind::Mesh || e->alpha <= 0) continue;
         const Mat4 w = WorldOf(e);
-        if (e->alpha < 1 || e->blend == 2 || e->blend == 3) {
+        if (e->alpha < 1 || e->blend == BLEND_MULTIPLY || e->blend == BLEND_ADD) {
             double d2 = 0;
             for (int k = 0; k < 3; ++k) {
                 const double d = w.at(k, 3) - cameraWorld.at(k, 3);
