@@ -16,11 +16,10 @@ std::vector<TTexture*>& textures = *new std::vector<TTexture*>;
 
 } // namespace
 
-TTexture* TTexture::CreateTexture(int width, int height, int flags, int) {
+TTexture* TTexture::CreateTexture(int width, int height, int, int) {
     TTexture* texture = new TTexture;
     texture->width = std::max(width, 1);
     texture->height = std::max(height, 1);
-    texture->flags = flags;
     textures.push_back(texture);
     if (DisplayOpen()) EnsureTextureName(texture);
     return texture;
