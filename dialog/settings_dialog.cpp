@@ -2,14 +2,13 @@
 
 #include "draw2d.h"
 #include "end_program.h"
-#include "graphics.h"
+#include "flip.h"
 #include "graphics3d.h"
 #include "graphics_modes.h"
+#include "graphics_target.h"
 #include "gui.h"
 #include "pixmap.h"
 #include "resolution_list.h"
-
-#include <GL/gl.h>
 
 #include <cstdlib>
 #include <string>
@@ -21,18 +20,6 @@ SettingsDialog settingsDialog;
 TGadget* Create(int gadgetClass, const char* text, int x, int y, int w, int h, TGadget* group,
                 int style) {
     return TGUIDriver::CreateGadget(gadgetClass, text, x, y, w, h, group, style);
-}
-
-void BeginCanvas2D() {
-    Begin2D();
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, GraphicsWidth(), GraphicsHeight(), 0, -1, 1);
-}
-
-void EndCanvas2D() {
-    End2D();
 }
 
 } // namespace
@@ -113,12 +100,12 @@ SettingsDialog& BuildSettingsDialog() {
 
 void PaintSettingsDialog(const SettingsDialog& dialog) {
     SetGraphics(CanvasGraphics(dialog.canvas));
-    BeginCanvas2D();
+    Begin2D(); // face culling off, a pixel projection
     if (dialog.logo)
         DrawPixmap(dialog.logo, float(kDialogWidth / 2 - dialog.logo->width / 2), 0);
     else
         Cls();
-    EndCanvas2D();
+    End2D();
     Flip(1);
 }
 

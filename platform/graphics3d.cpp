@@ -1,7 +1,7 @@
 #include "graphics3d.h"
 
 #include "gl_state.h"
-#include "graphics.h"
+#include "graphics_target.h"
 #include "input.h"
 
 #include <GL/glx.h>
@@ -24,6 +24,8 @@ int swapInterval = -1; // as last set in the driver; -1 unknown
 constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
               kAccumBuffer = 32;
 constexpr int kDefaultBuffers = kBackBuffer | kDepthBuffer | kAccumBuffer;
+// The mode argument: 1 fullscreen; 2, or any other, a window.
+constexpr int kFullscreenMode = 1;
 
 void MakeCurrent(TGraphics*) {
     // SDL skips the call while it believes its context current, but the dialog's canvas
@@ -49,6 +51,7 @@ bool Fail(std::string reason) {
 }
 
 bool StartVideo() {
+    StartInputEvents();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM are ours
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -111,7 +114,7 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
     if (!StartVideo())
         return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
 
-    const bool fullscreen = mode == 1;
+    const bool fullscreen = mode == kFullscreenMode;
     SDL_DisplayMode closest = {};
     if (fullscreen) {
         const SDL_DisplayMode wanted = {depth == 16 ? Uint32(SDL_PIXELFORMAT_RGB565)
@@ -158,7 +161,6 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
 
     CreateTextureNames();
     Prepare2DResources();
-    PrepareAllMeshGeometry();
     FlushInput();
     return true;
 }

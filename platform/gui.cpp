@@ -1,6 +1,6 @@
 #include "gui.h"
 
-#include "graphics.h"
+#include "graphics_target.h"
 #include "system.h"
 
 #include <FL/Fl.H>

@@ -8,14 +8,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
 
 namespace {
 
-std::string appFile;
-std::string appDir;
 volatile sig_atomic_t terminateSignalled = 0;
 int signalPipe[2] = {-1, -1};
 
@@ -53,9 +52,10 @@ std::string ExecutablePath(const char* argv0) {
 } // namespace
 
 void StartPlatform(const char* argv0) {
-    appFile = ExecutablePath(argv0);
+    const std::string appFile = ExecutablePath(argv0);
     size_t slash = appFile.rfind('/');
-    appDir = slash == std::string::npos ? "." : appFile.substr(0, slash == 0 ? 1 : slash);
+    const std::string appDir =
+        slash == std::string::npos ? "." : appFile.substr(0, slash == 0 ? 1 : slash);
     // Should the folder be unreachable, relative asset paths resolve where we were started;
     // the dialog copes with a missing logo.
     [[maybe_unused]] int changed = chdir(appDir.c_str());
@@ -75,13 +75,6 @@ void StartPlatform(const char* argv0) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-}
-
-const std::string& AppFile() {
-    return appFile;
-}
-const std::string& AppDir() {
-    return appDir;
 }
 
 unsigned MilliSecs() {

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <string>
-
-// Start-up: records the executable's full path and folder and makes the folder the working
-// directory; installs the SIGINT/SIGTERM handling that turns a signal into a close request.
+// Start-up: makes the executable's folder the working directory; installs the SIGINT/SIGTERM
+// handling that turns a signal into a close request.
 void StartPlatform(const char* argv0);
-const std::string& AppFile();
-const std::string& AppDir();
 
 unsigned MilliSecs(); // milliseconds, wrapping as a 32-bit count
 

@@ -1,7 +1,7 @@
 // The GUI layer on a real X server: timers, the event queue, radio groups, the combo box,
 // freeing windows, the canvas's paint requests and texts shown as typed.
 
-#include "graphics.h"
+#include "graphics_target.h"
 #include "gui.h"
 
 #include <gtest/gtest.h>
