@@ -37,8 +37,8 @@ void EndCanvas2D() {
 
 } // namespace
 
-DialogPosition DialogWindowPosition(int workWidth, int workHeight) {
-    return {workWidth / 2 - kDialogWidth / 2, workHeight / 2 - kDialogHeight / 2};
+DialogPosition DialogWindowPosition(int workX, int workY, int workWidth, int workHeight) {
+    return {workX + workWidth / 2 - kDialogWidth / 2, workY + workHeight / 2 - kDialogHeight / 2};
 }
 
 int LogoCanvasHeight(const TPixmap* logo) {
@@ -81,7 +81,8 @@ DisplayChoice LaunchChoice(int item, int fullscreenState) {
 SettingsDialog& BuildSettingsDialog() {
     SettingsDialog& d = settingsDialog;
     TGadget* desktop = Desktop();
-    DialogPosition position = DialogWindowPosition(desktop->ClientWidth(), desktop->ClientHeight());
+    DialogPosition position = DialogWindowPosition(desktop->ClientX(), desktop->ClientY(),
+                                                   desktop->ClientWidth(), desktop->ClientHeight());
     d.redrawTimer = TTimer::Create(60);
     delete d.logo;
     d.logo = LoadPixmap("logo/logo.png");
@@ -128,6 +129,7 @@ DisplayChoice LaunchSettingsDialog(SettingsDialog& dialog) {
 }
 
 DisplayChoice RunSettingsDialog() {
+    if (!StartGUI()) EndProgramOnError(GUIError());
     SettingsDialog& dialog = BuildSettingsDialog();
     for (;;) {
         int event = WaitEvent();

@@ -27,11 +27,15 @@ void OnTerminateSignal(int) {
     errno = saved;
 }
 
+std::string appName;
+// Made when the name is given, so the handler below only writes it.
+std::string displayLostMessage = "lost the connection to the X display\n";
+
 // A lost X server is fatal to Xlib. Say so in one line and leave at once: exit handlers would
 // talk to the dead connection.
 int OnDisplayLost(Display*) {
-    static const char message[] = "gravity-demo: lost the connection to the X display\n";
-    [[maybe_unused]] ssize_t written = write(2, message, sizeof message - 1);
+    [[maybe_unused]] ssize_t written =
+        write(2, displayLostMessage.data(), displayLostMessage.size());
     _exit(1);
 }
 
@@ -74,6 +78,17 @@ const std::string& AppFile() {
 }
 const std::string& AppDir() {
     return appDir;
+}
+
+void AppName(const char* name) {
+    appName = name ? name : "";
+    displayLostMessage = ErrorLine("lost the connection to the X display");
+}
+const char* AppName() {
+    return appName.c_str();
+}
+std::string ErrorLine(const std::string& reason) {
+    return appName.empty() ? reason + "\n" : appName + ": " + reason + "\n";
 }
 
 unsigned MilliSecs() {

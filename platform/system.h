@@ -8,6 +8,13 @@ void StartPlatform(const char* argv0);
 const std::string& AppFile();
 const std::string& AppDir();
 
+// The program's name, given once at start-up: it begins every error line the platform or the
+// program prints, and it is the windows' class (WM_CLASS). "" until given.
+void AppName(const char* name);
+const char* AppName();
+// "name: reason" and a newline, as the program prints a reason to stderr.
+std::string ErrorLine(const std::string& reason);
+
 unsigned MilliSecs(); // milliseconds, wrapping as a 32-bit count
 
 // Set once SIGINT or SIGTERM arrived; a file descriptor that becomes readable then too, so an
