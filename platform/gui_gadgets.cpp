@@ -169,8 +169,9 @@ TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int 
     }
     gadget->impl->widget = widget;
     if (gadgetClass == GADGET_PANEL && style == PANEL_GROUP) {
-        gadget->impl->clientLeft = gadget->impl->clientRight = gadget->impl->clientBottom = 2;
-        gadget->impl->clientTop = GroupBoxCaptionHeight();
+        gadget->impl->clientLeft = gadget->impl->clientRight = gadget->impl->clientBottom =
+            kPanelFrameWidth;
+        gadget->impl->clientTop = kPanelCaptionHeight;
     }
     if (gadgetClass == GADGET_CANVAS) ConnectCanvasGraphics(gadget->impl->graphics, widget, w, h);
 

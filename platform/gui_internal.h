@@ -44,7 +44,5 @@ Fl_Widget* MakeWidget(int gadgetClass, const std::string& text, int x, int y, in
                       int style, TGadget* gadget);
 // A top-level window, not shown yet; its close box queues WindowClose.
 Fl_Window* MakeWindow(const std::string& text, int x, int y, int w, int h, TGadget* gadget);
-// Where a captioned group box's children start below its top edge.
-int GroupBoxCaptionHeight();
 // Lets a canvas gadget's graphics draw into its widget.
 void ConnectCanvasGraphics(TGraphics& graphics, Fl_Widget* canvas, int w, int h);

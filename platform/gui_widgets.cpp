@@ -43,6 +43,8 @@ public:
         box(FL_FLAT_BOX);
     }
 
+    static_assert(kPanelCaptionHeight == kFontSize + 5, "the caption's line");
+
 protected:
     void draw() override {
         if (damage() & ~FL_DAMAGE_CHILD) {
@@ -128,10 +130,6 @@ std::string LiteralText(const std::string& text, bool shortcuts) {
 
 void StartToolkit() {
     FL_NORMAL_SIZE = kFontSize;
-}
-
-int GroupBoxCaptionHeight() {
-    return kFontSize + 5;
 }
 
 Fl_Widget* MakeWidget(int gadgetClass, const std::string& text, int x, int y, int w, int h,
