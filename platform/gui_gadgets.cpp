@@ -24,6 +24,11 @@ struct Toolkit {
 };
 Toolkit toolkit;
 
+void StartToolkitOnce() {
+    if (!toolkit.started) StartToolkit();
+    toolkit.started = true;
+}
+
 // FLTK puts in an X I/O error handler of its own when it opens the display; the platform's
 // handler, if any, stays in charge. Without a display there is nothing to show, and FLTK,
 // asked to open one, would end the process with its own message.
@@ -141,8 +146,7 @@ Fl_Button* Button(TGadget* gadget) {
 } // namespace
 
 bool StartGUI() {
-    if (!toolkit.started) StartToolkit();
-    toolkit.started = true;
+    StartToolkitOnce();
     return OpenDisplay();
 }
 
@@ -152,8 +156,7 @@ const char* GUIError() {
 
 TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int x, int y, int w,
                                   int h, TGadget* group, int style) {
-    if (!toolkit.started) StartToolkit();
-    toolkit.started = true;
+    StartToolkitOnce();
     if (gadgetClass == GADGET_DESKTOP) return Desktop();
     if (gadgetClass == GADGET_WINDOW && !group) return CreateWindow(text, x, y, w, h);
 
