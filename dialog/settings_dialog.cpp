@@ -24,8 +24,8 @@ TGadget* Create(int gadgetClass, const char* text, int x, int y, int w, int h, T
 
 } // namespace
 
-DialogPosition DialogWindowPosition(int workWidth, int workHeight) {
-    return {workWidth / 2 - kDialogWidth / 2, workHeight / 2 - kDialogHeight / 2};
+DialogPosition DialogWindowPosition(int workX, int workY, int workWidth, int workHeight) {
+    return {workX + workWidth / 2 - kDialogWidth / 2, workY + workHeight / 2 - kDialogHeight / 2};
 }
 
 int LogoCanvasHeight(const TPixmap* logo) {
@@ -68,7 +68,8 @@ DisplayChoice LaunchChoice(int item, int fullscreenState) {
 SettingsDialog& BuildSettingsDialog() {
     SettingsDialog& d = settingsDialog;
     TGadget* desktop = Desktop();
-    DialogPosition position = DialogWindowPosition(desktop->ClientWidth(), desktop->ClientHeight());
+    DialogPosition position = DialogWindowPosition(desktop->ClientX(), desktop->ClientY(),
+                                                   desktop->ClientWidth(), desktop->ClientHeight());
     d.redrawTimer = TTimer::Create(60);
     delete d.logo;
     d.logo = LoadPixmap("logo/logo.png");
@@ -118,6 +119,7 @@ DisplayChoice LaunchSettingsDialog(SettingsDialog& dialog) {
 }
 
 DisplayChoice RunSettingsDialog() {
+    if (!StartGUI()) EndProgramOnError(GUIError());
     SettingsDialog& dialog = BuildSettingsDialog();
     for (;;) {
         int event = WaitEvent();

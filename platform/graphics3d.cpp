@@ -3,6 +3,7 @@
 #include "gl_state.h"
 #include "graphics_target.h"
 #include "input.h"
+#include "system.h"
 
 #include <GL/glx.h>
 #include <SDL.h>
@@ -54,6 +55,7 @@ bool StartVideo() {
     StartInputEvents();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM are ours
+        if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     }
     // Without a display SDL falls back to drivers that show nothing.

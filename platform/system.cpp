@@ -26,11 +26,15 @@ void OnTerminateSignal(int) {
     errno = saved;
 }
 
+std::string appName;
+// Made when the name is given, so the handler below only writes it.
+std::string displayLostMessage = "lost the connection to the X display\n";
+
 // A lost X server is fatal to Xlib. Say so in one line and leave at once: exit handlers would
 // talk to the dead connection.
 int OnDisplayLost(Display*) {
-    static const char message[] = "gravity-demo: lost the connection to the X display\n";
-    [[maybe_unused]] ssize_t written = write(2, message, sizeof message - 1);
+    [[maybe_unused]] ssize_t written =
+        write(2, displayLostMessage.data(), displayLostMessage.size());
     _exit(1);
 }
 
@@ -75,6 +79,17 @@ void StartPlatform(const char* argv0) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+void AppName(const char* name) {
+    appName = name ? name : "";
+    displayLostMessage = ErrorLine("lost the connection to the X display");
+}
+const char* AppName() {
+    return appName.c_str();
+}
+std::string ErrorLine(const std::string& reason) {
+    return appName.empty() ? reason + "\n" : appName + ": " + reason + "\n";
 }
 
 unsigned MilliSecs() {

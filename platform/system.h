@@ -1,8 +1,17 @@
 #pragma once
 
+#include <string>
+
 // Start-up: makes the executable's folder the working directory; installs the SIGINT/SIGTERM
 // handling that turns a signal into a close request.
 void StartPlatform(const char* argv0);
+
+// The program's name, given once at start-up: it begins every error line the platform or the
+// program prints, and it is the windows' class (WM_CLASS). "" until given.
+void AppName(const char* name);
+const char* AppName();
+// "name: reason" and a newline, as the program prints a reason to stderr.
+std::string ErrorLine(const std::string& reason);
 
 unsigned MilliSecs(); // milliseconds, wrapping as a 32-bit count
 
