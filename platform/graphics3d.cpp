@@ -1,8 +1,9 @@
 #include "graphics3d.h"
 
 #include "gl_state.h"
-#include "graphics.h"
+#include "graphics_target.h"
 #include "input.h"
+#include "system.h"
 #include "window_fit.h"
 
 #include <GL/glx.h>
@@ -25,6 +26,8 @@ int swapInterval = -1; // as last set in the driver; -1 unknown
 constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
               kAccumBuffer = 32;
 constexpr int kDefaultBuffers = kBackBuffer | kDepthBuffer | kAccumBuffer;
+// The mode argument: 1 fullscreen; 2, or any other, a window.
+constexpr int kFullscreenMode = 1;
 
 void MakeCurrent(TGraphics*) {
     // SDL skips the call while it believes its context current, but the dialog's canvas
@@ -52,8 +55,10 @@ bool Fail(std::string reason) {
 }
 
 bool StartVideo() {
+    StartInputEvents();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM are ours
+        if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     }
     // Without a display SDL falls back to drivers that show nothing.
@@ -114,7 +119,7 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
     if (!StartVideo())
         return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
 
-    const bool fullscreen = mode == 1;
+    const bool fullscreen = mode == kFullscreenMode;
     SDL_DisplayMode closest = {};
     if (fullscreen) {
         const SDL_DisplayMode wanted = {depth == 16 ? Uint32(SDL_PIXELFORMAT_RGB565)
@@ -164,7 +169,6 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
 
     CreateTextureNames();
     Prepare2DResources();
-    PrepareAllMeshGeometry();
     FlushInput();
     return true;
 }

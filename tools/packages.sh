@@ -5,7 +5,7 @@
 run_packages=(
     cmake make g++ pkg-config
     libsdl2-dev libfltk1.3-dev libpng-dev zlib1g-dev
-    libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
+    libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libxrandr-dev
 )
 
 # Building and running the tests: real X servers (Xorg with the dummy driver, else Xvfb),
@@ -17,7 +17,7 @@ test_packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xserver-xorg-core xserver-xorg-video-dummy openbox icewm x11-utils x11-xserver-utils
     weston xwayland
-    xdotool libxtst-dev libxrandr-dev
+    xdotool libxtst-dev
     dpkg-dev file desktop-file-utils lintian appstream groff-base python3-debian
     clang valgrind python3
 )

@@ -5,6 +5,7 @@
 #include "gl_fixture.h"
 
 #include "camera.h"
+#include "flip.h"
 #include "gravity.h"
 #include "input.h"
 #include "readout.h"
