@@ -1,8 +1,12 @@
 #pragma once
 
+// 2D drawing over the current graphics target (the 3D display or a dialog canvas) in its
+// pixels, origin top-left, y down: clearing, colour, filled rectangles, lines, pixmaps and text
+// in the built-in font, each exact to the pixel. Begin2D and End2D bracket it and keep the 3D
+// state apart. No fonts beyond the built-in one, no anti-aliasing, no batching across calls.
+
 struct TPixmap;
 
-// 2D drawing over the current graphics target in pixels, origin top-left, y down.
 void Begin2D();
 void End2D();
 void Cls();

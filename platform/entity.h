@@ -8,7 +8,9 @@ struct TTexture;
 // World transform = parent x translation x rotation (yaw about y, pitch about x, roll about z)
 // x scale. Positive pitch tilts +z toward -y; positive yaw turns +z toward -x; positive roll
 // turns +x toward +y.
-// Positions, rotations and scales are singles; the math needs no display.
+// Positions, rotations and scales are singles; matrices are doubles. This module is the math
+// and the entities' properties only: it needs no display and calls no GL; the renderer
+// (render.cpp) draws them and keeps their geometry.
 
 enum class EntityKind { Pivot, Mesh, Camera };
 

@@ -2,12 +2,16 @@
 
 #include <vector>
 
+// The display's modes, as SDL reports them for the primary display, and the desktop's size:
+// read once and kept. Tests may steer both through the override below. Switching modes is the
+// display's (graphics3d.h).
+
 struct TGraphicsMode {
     int width, height, depth, hertz;
 };
 
-// The display's modes in the order the system reports them, 16 bits per pixel or more, at
-// most 1024; and the desktop's full size.
+// The modes in the order the system reports them, 16 bits per pixel or more, at most 1024; and
+// the desktop's full size.
 int CountGraphicsModes();
 TGraphicsMode GetGraphicsMode(int index);
 void DesktopSize(int& width, int& height);

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <string>
 
-// Numbers as text: integers in decimal; doubles as printf "%#.17lg" and singles as "%#.9g" of
-// the widened value, the exponent written with at least three digits (1.0000000000000000e+021).
+// Numbers as text, in the C library's "C" numeric locale, which nothing in the program changes (so
+// a decimal point everywhere): integers in decimal; doubles as printf "%#.17lg" and singles as
+// "%#.9g" of the widened value, the exponent written with at least three digits
+// (1.0000000000000000e+021).
 std::string NumberText(int value);
 std::string NumberText(double value);
 std::string NumberText(float value);

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+// PNG files decoded into 8-bit RGBA pixmaps over libpng: every colour type, bit depth, palette,
+// transparency and interlacing, up to kPixmapMaxSide a side. Ancillary chunks other than tRNS
+// are skipped unread. No other formats and no writing; drawing a pixmap is the 2D module's
+// (draw2d.h). The caller owns a returned pixmap and deletes it.
+
 // An 8-bit RGBA image, rows top first.
 struct TPixmap {
     int width = 0, height = 0;

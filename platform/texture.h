@@ -1,6 +1,8 @@
 #pragma once
 
-// A texture owned by the engine. Coordinates drawn = t / scale - position, repeating.
+// The engine's textures: colour, linear filter, repeating, drawn coordinate = t / scale -
+// position; filled by copying from the back buffer. The engine owns them for the whole run and
+// makes their GL names when a display opens. No mipmaps, no frames beyond the first, no files.
 struct TTexture {
     unsigned glName = 0; // 0 until a display is open
     int width = 0, height = 0;
