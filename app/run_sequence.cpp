@@ -2,6 +2,7 @@
 
 #include "camera.h"
 #include "display_choice.h"
+#include "end_program.h"
 #include "entity.h"
 #include "graphics.h"
 #include "graphics3d.h"
@@ -39,8 +40,8 @@ void RunProgram() {
     static Scene scene = BuildScene();
 
     for (;;) {
-        if (CloseRequest()) EndProcess(0);
-        if (KeyHit(KEY_ESCAPE)) EndProcess(0);
+        if (CloseRequest()) EndProgram();
+        if (KeyHit(KEY_ESCAPE)) EndProgram();
         FrameBody(scene, state);
         Flip(1);
     }

@@ -1,12 +1,17 @@
 #include "graphics3d.h"
 
+#include "display_config.h"
+#include "display_watcher.h"
 #include "gl_state.h"
 #include "graphics.h"
 #include "input.h"
 
 #include <GL/glx.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,6 +24,15 @@ SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 TGraphics display;
 int swapInterval = -1; // as last set in the driver; -1 unknown
+
+// The monitors as they were before a fullscreen display switched the primary one, read through
+// a connection of our own so that no X error of the switch or the restore can reach SDL's.
+struct Desktop {
+    Display* connection = nullptr; // open while a fullscreen display is
+    DisplayConfig saved;
+    bool switched = false; // the primary monitor shows our mode, not its own
+};
+Desktop desktop;
 
 // Buffer bits of the flags argument; -1 asks for the default.
 constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
@@ -59,7 +73,8 @@ bool StartVideo() {
         SDL_SetError("no display found");
         return false;
     }
-    // However the process ends, SDL gives the desktop its mode back.
+    // SDL's windows and its X connection are closed at exit. It switches no modes: ours are
+    // restored by EndGraphics and, should the process die, by the display watcher.
     static bool quitAtExit = false;
     if (!quitAtExit) std::atexit(SDL_Quit);
     quitAtExit = true;
@@ -85,6 +100,46 @@ void SetBufferAttributes(int buffers, bool accumulation) {
     SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, accum);
 }
 
+void CloseDesktop() {
+    if (desktop.connection) XCloseDisplay(desktop.connection);
+    desktop.connection = nullptr;
+}
+
+// A fresh reading of the monitors; false without XRandR or without a lit monitor.
+bool ReadDesktop() {
+    CloseDesktop();
+    desktop.connection = XOpenDisplay(nullptr);
+    if (desktop.connection && ReadDisplayConfig(desktop.connection, &desktop.saved) &&
+        desktop.saved.primary >= 0)
+        return true;
+    CloseDesktop();
+    return false;
+}
+
+void RestoreDesktop() {
+    if (desktop.switched && RestoreDisplayConfig(desktop.connection, desktop.saved))
+        ReleaseDisplayConfig(); // else the watcher tries again when we end
+    desktop.switched = false;
+    CloseDesktop();
+}
+
+const CrtcConfig& PrimaryMonitor() {
+    return desktop.saved.crtcs[desktop.saved.primary];
+}
+
+// Asks the window manager, before the window is mapped, to show it over the whole of the
+// monitor it is placed on, without a frame. Without a window manager the window stays where it
+// was placed, which is that monitor's corner.
+void MarkFullscreen(SDL_Window* sdlWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* x = info.info.x11.display;
+    Atom fullscreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(x, info.info.x11.window, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&fullscreen), 1);
+}
+
 int RefreshRate() {
     SDL_DisplayMode mode;
     const int index = SDL_GetWindowDisplayIndex(window);
@@ -96,14 +151,15 @@ int RefreshRate() {
 
 void CloseWindow() {
     if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window); // also gives the desktop its mode back
+    if (window) SDL_DestroyWindow(window);
     context = nullptr;
     window = nullptr;
 }
 
 } // namespace
 
-bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, int flags) {
+bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, int mode, int rate,
+                         int flags) {
     EndGraphics();
     error.clear();
     if (width <= 0 || height <= 0)
@@ -112,43 +168,60 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
         return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
 
     const bool fullscreen = mode == 1;
-    SDL_DisplayMode closest = {};
+    // Fullscreen shows the primary monitor in the mode asked for, from its corner; a window
+    // opens centred on it.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    OutputMode chosen;
+    const std::string asked = std::to_string(width) + "x" + std::to_string(height);
     if (fullscreen) {
-        const SDL_DisplayMode wanted = {depth == 16 ? Uint32(SDL_PIXELFORMAT_RGB565)
-                                                    : Uint32(SDL_PIXELFORMAT_RGB888),
-                                        width, height, rate, nullptr};
-        if (!SDL_GetClosestDisplayMode(0, &wanted, &closest))
-            return Fail("no display mode " + std::to_string(width) + "x" + std::to_string(height) +
-                        " at " + std::to_string(rate) + " Hz");
+        if (!ReadDesktop() ||
+            !FindPrimaryMode(desktop.connection, desktop.saved, width, height, rate, &chosen)) {
+            CloseDesktop();
+            return Fail("no display mode " + asked + " at " + std::to_string(rate) + " Hz");
+        }
+        if (chosen.id != PrimaryMonitor().mode) {
+            WatchDisplayConfig(DisplayString(desktop.connection), desktop.saved);
+            desktop.switched = true;
+            if (!SwitchPrimaryMode(desktop.connection, desktop.saved, chosen.id)) {
+                RestoreDesktop();
+                return Fail("cannot switch to display mode " + asked + " at " +
+                            std::to_string(std::lround(chosen.hertz)) +
+                            " Hz: the X server refused it");
+            }
+        }
+        x = PrimaryMonitor().x;
+        y = PrimaryMonitor().y;
+    } else if (ReadDesktop()) {
+        x = PrimaryMonitor().x + (PrimaryMonitor().width - width) / 2;
+        y = PrimaryMonitor().y + (PrimaryMonitor().height - height) / 2;
+        CloseDesktop();
     }
 
     // A window of our own needs no compositor bypass; a fullscreen one gains from it.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, fullscreen ? "1" : "0");
     const int buffers = flags == -1 ? kDefaultBuffers : flags;
+    // SDL is not told of fullscreen: its own mode switch assumes one monitor at the origin.
     const Uint32 windowFlags =
-        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_BORDERLESS : 0);
     // Many drivers have no accumulation buffer; nothing here needs one, so do without.
     for (bool accumulation : {(buffers & kAccumBuffer) != 0, false}) {
         SetBufferAttributes(buffers, accumulation);
-        window = SDL_CreateWindow(AppTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height, windowFlags);
+        window = SDL_CreateWindow(AppTitle(), x, y, width, height, windowFlags);
         if (window) context = SDL_GL_CreateContext(window);
         if (context) break;
         CloseWindow();
     }
-    if (!window) return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
-    if (fullscreen && SDL_SetWindowDisplayMode(window, &closest) != 0) {
-        CloseWindow();
-        return Fail("cannot switch to display mode " + std::to_string(closest.w) + "x" +
-                    std::to_string(closest.h) + " at " + std::to_string(closest.refresh_rate) +
-                    " Hz: " + SDL_GetError());
+    if (!window) {
+        RestoreDesktop();
+        return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
     }
+    if (fullscreen) MarkFullscreen(window);
     SDL_ShowWindow(window);
     SDL_GL_MakeCurrent(window, context);
 
     display = TGraphics{};
     SDL_GL_GetDrawableSize(window, &display.width, &display.height);
-    display.refreshHz = RefreshRate();
+    display.refreshHz = fullscreen && chosen.hertz > 0 ? int(std::lround(chosen.hertz)) : RefreshRate();
     display.vsync = SDL_GL_SetSwapInterval(1) == 0;
     swapInterval = display.vsync ? 1 : -1;
     display.makeCurrent = MakeCurrent;
@@ -181,6 +254,7 @@ void EndGraphics() {
     Release2DResources();
     if (CurrentGraphics() == &display) SetGraphics(nullptr);
     CloseWindow();
+    RestoreDesktop();
     FlushInput();
 }
 
