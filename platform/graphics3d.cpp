@@ -221,7 +221,8 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
 
     display = TGraphics{};
     SDL_GL_GetDrawableSize(window, &display.width, &display.height);
-    display.refreshHz = fullscreen && chosen.hertz > 0 ? int(std::lround(chosen.hertz)) : RefreshRate();
+    display.refreshHz =
+        fullscreen && chosen.hertz > 0 ? int(std::lround(chosen.hertz)) : RefreshRate();
     display.vsync = SDL_GL_SetSwapInterval(1) == 0;
     swapInterval = display.vsync ? 1 : -1;
     display.makeCurrent = MakeCurrent;

@@ -11,8 +11,8 @@ const std::string& AppDir();
 
 unsigned MilliSecs(); // milliseconds, wrapping as a 32-bit count
 
-// Set once SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived; a file descriptor that becomes readable then too, so an
-// event wait can wake for it.
+// Set once SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived; a file descriptor that becomes readable then
+// too, so an event wait can wake for it.
 bool TerminateSignalled();
 int TerminateSignalFd();
 

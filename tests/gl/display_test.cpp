@@ -97,8 +97,8 @@ TEST(Display, OpeningClearsPolledInput) {
 
 // Every monitor as XRandR reports it, in one line each, so that a difference shows which.
 std::string Layout(const DisplayConfig& config) {
-    std::string text = "screen " + std::to_string(config.width) + "x" +
-                       std::to_string(config.height) + "\n";
+    std::string text =
+        "screen " + std::to_string(config.width) + "x" + std::to_string(config.height) + "\n";
     for (int i = 0; i < config.crtcCount; ++i) {
         const CrtcConfig& c = config.crtcs[i];
         text += "crtc " + std::to_string(c.crtc) + " mode " + std::to_string(c.mode) + " " +
@@ -141,7 +141,8 @@ TEST(Display, FullscreenSwitchesThePrimaryMonitorAndClosingRestoresEveryMonitor)
     EXPECT_EQ(shown.x, primary.x);
     EXPECT_EQ(shown.y, primary.y);
     for (int i = 0; i < before.crtcCount; ++i) {
-        if (i != before.primary) EXPECT_EQ(during.crtcs[i].mode, before.crtcs[i].mode) << i;
+        if (i == before.primary) continue;
+        EXPECT_EQ(during.crtcs[i].mode, before.crtcs[i].mode) << i;
     }
     EXPECT_EQ(GraphicsWidth(), 1280);
     EXPECT_EQ(GraphicsHeight(), 720);
