@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 // After gtest: Xlib defines None and Bool.
 #include <X11/Xlib.h>
@@ -155,38 +157,50 @@ void ClickIn(user::WindowId window, int x, int y) {
     user::Click(r.x + x, r.y + y);
 }
 
-// A top-level window that bypasses the window manager and is not a tiny helper window: FLTK's
-// drop-down list.
-bool PopupShown() {
+// Top-level windows that bypass the window manager and are not tiny helper windows: FLTK's
+// drop-down list, and a window manager's own panels.
+std::vector<user::WindowId> Popups() {
     ::Display* display = user::Connection();
     ::Window root, parent, *children = nullptr;
     unsigned count = 0;
+    std::vector<user::WindowId> popups;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return false;
-    bool shown = false;
-    for (unsigned i = 0; i < count && !shown; ++i) {
+        return popups;
+    for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        shown = XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.override_redirect && attributes.map_state == IsViewable &&
-                attributes.width > 50 && attributes.height > 10;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.override_redirect && attributes.map_state == IsViewable &&
+            attributes.width > 50 && attributes.height > 10)
+            popups.push_back(children[i]);
     }
     if (children) XFree(children);
-    return shown;
+    return popups;
 }
 
 // The list's last item is its smallest resolution, another mode than the desktop's. A click
 // that came before the dialog took input is given again.
 bool PickLastResolution(user::WindowId dialog) {
-    bool shown = false;
-    for (int click = 0; click < 3 && !shown; ++click) {
+    const std::vector<user::WindowId> before = Popups();
+    user::WindowId list = 0;
+    auto listShown = [&] {
+        for (user::WindowId w : Popups())
+            if (std::find(before.begin(), before.end(), w) == before.end()) list = w;
+        return list != 0;
+    };
+    for (int click = 0; click < 3 && !list; ++click) {
         ClickIn(dialog, kComboX, kComboY);
-        shown = user::WaitFor(PopupShown, 3);
+        user::WaitFor(listShown, 3);
     }
-    if (!shown) return false;
+    if (!list) return false;
     for (int i = 0; i < 40; ++i)
         user::PressKey(XK_Down);
     user::PressKey(XK_Return);
-    return user::WaitFor([] { return !PopupShown(); }, 10);
+    return user::WaitFor(
+        [&] {
+            const std::vector<user::WindowId> now = Popups();
+            return std::find(now.begin(), now.end(), list) == now.end();
+        },
+        10);
 }
 
 bool StarAt(int x, int y) {
