@@ -76,7 +76,7 @@ void Tick(void* window) {
 
 int RunReference() {
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
-    static const user::Image logo = user::LoadPng(GD_SOURCE_DIR "/logo/logo.png");
+    static const user::Image logo = user::LoadPng(user::kLogoPath);
     if (logo.width != 512 || logo.height != 256) return 1;
     Fl_Double_Window window(512, 480, "gl reference");
     TextureWindow canvas(0, 0, 512, 256, logo);
@@ -140,8 +140,9 @@ void Stop(user::Program& program) {
 
 // The dialog until it has painted its logo and settled; then its rest; then, in the last round,
 // the 3D view after "Launch Demo".
-bool MeasureDialog(Counters& counters, const probe::LogoProbe& logo, double seconds, bool andView,
-                   Stretch& dialogRest, Stretch& viewRest, unsigned long& uploadsBeforeRest) {
+bool MeasureDialog(Counters& counters, const std::vector<user::LogoSample>& logo, double seconds,
+                   bool andView, Stretch& dialogRest, Stretch& viewRest,
+                   unsigned long& uploadsBeforeRest) {
     counters.Reset();
     std::vector<user::WindowId> seen = probe::ClientList();
     user::Program program = user::Launch({GD_PROGRAM}, CounterEnvironment(counters));
@@ -192,9 +193,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--reference") == 0) return RunReference();
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const probe::LogoProbe logo = probe::MakeLogoProbe(GD_SOURCE_DIR "/logo/logo.png");
+    const std::vector<user::LogoSample> logo = user::LogoSamples(user::kLogoPath);
     Counters counters("/tmp/gd-gl-counts-" + std::to_string(getpid()));
-    if (logo.samples.empty() || !counters.counts || !user::HasWindowManager()) {
+    if (logo.empty() || !counters.counts || !user::HasWindowManager()) {
         std::fprintf(stderr, "dialog_idle_bench: needs the logo, /tmp and a window manager\n");
         return 1;
     }

@@ -4,6 +4,7 @@
 // its windows as the window manager lists them, a few screen pixels, its CPU time.
 
 #include "harness.h"
+#include "program_windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -20,14 +21,6 @@
 #include <vector>
 
 namespace probe {
-
-inline const std::string kTitle = "Gravity Demo by Marvolen";
-
-// Centres of the dialog's controls in its client area: the panel's client area starts at
-// (10 + 2, 266 + 16), inside the group box's frame and below its caption.
-constexpr int kPanelX = 12, kPanelY = 282;
-constexpr int kWindowedX = kPanelX + 320 + 96 / 2, kWindowedY = kPanelY + 48 + 24 / 2;
-constexpr int kLaunchX = kPanelX + 112 + 128 / 2, kLaunchY = kPanelY + 86 + 24 / 2;
 
 inline double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -57,52 +50,16 @@ inline std::vector<user::WindowId> ClientList() {
     return windows;
 }
 
-// The program's window of the wanted kind (the dialog is less than 720 pixels high, the 3D
-// view at least that), or 0. `seen` keeps windows already known not to match.
+// The program's window of the wanted kind, or 0. `seen` keeps windows already known not to
+// match.
 inline user::WindowId FindProgramWindow(bool dialog, std::vector<user::WindowId>& seen) {
     for (user::WindowId w : ClientList()) {
         if (std::find(seen.begin(), seen.end(), w) != seen.end()) continue;
-        if (user::WindowTitle(w).find(kTitle) == std::string::npos) continue;
-        const bool isDialog = user::ClientRect(w).height < 720;
-        if (isDialog == dialog) return w;
+        if (user::WindowTitle(w).find(user::kTitle) == std::string::npos) continue;
+        if (user::IsDialog(w) == dialog) return w;
         seen.push_back(w);
     }
     return 0;
-}
-
-inline bool Near(user::Rgba a, user::Rgba b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-// A few strongly coloured logo pixels, at their places in the dialog's client area, to tell
-// the painted logo from an empty or black canvas.
-struct LogoProbe {
-    struct Sample {
-        int x, y;
-        user::Rgba color;
-    };
-    std::vector<Sample> samples;
-};
-
-inline LogoProbe MakeLogoProbe(const std::string& path, int samples = 4) {
-    LogoProbe probe;
-    const user::Image logo = user::LoadPng(path);
-    if (logo.width <= 0) return probe;
-    const int left = 512 / 2 - logo.width / 2;
-    // The canvas's right edge lies under the window's frame: keep to its left 480 pixels.
-    const int usable = std::min(logo.width, 480 - left);
-    for (int band = 0; band < samples; ++band) {
-        int best = -1, bestX = 0, bestY = 0;
-        for (int y = 0; y < logo.height; ++y)
-            for (int x = band * usable / samples; x < (band + 1) * usable / samples; ++x) {
-                const user::Rgba p = logo.Pixel(x, y);
-                const int saturation = std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
-                if (p.a == 255 && saturation > best) best = saturation, bestX = x, bestY = y;
-            }
-        if (best > 64) probe.samples.push_back({left + bestX, bestY, logo.Pixel(bestX, bestY)});
-    }
-    return probe;
 }
 
 // One screen pixel in one round trip; black when it lies off the screen.
@@ -132,20 +89,19 @@ inline void ClientOrigin(user::WindowId window, int& x, int& y) {
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
 }
 
-inline bool ShowsLogo(user::WindowId dialog, const LogoProbe& probe) {
+inline bool ShowsLogo(user::WindowId dialog, const std::vector<user::LogoSample>& logo) {
     int x, y;
     ClientOrigin(dialog, x, y);
-    for (const LogoProbe::Sample& s : probe.samples)
-        if (!Near(ScreenPixel(x + s.x, y + s.y), s.color, 24)) return false;
-    return !probe.samples.empty();
+    for (const user::LogoSample& s : logo)
+        if (!user::NearColor(ScreenPixel(x + s.at.x, y + s.at.y), s.color)) return false;
+    return !logo.empty();
 }
 
 // The star's yellow in the middle of the 3D view of that size.
 inline bool ShowsStar(user::WindowId view, int width, int height) {
     int x, y;
     ClientOrigin(view, x, y);
-    const user::Rgba p = ScreenPixel(x + width / 2, y + height / 2);
-    return p.r > 200 && p.g > 200 && p.b < 80;
+    return user::IsYellow(ScreenPixel(x + width / 2, y + height / 2));
 }
 
 // Polls until the condition holds, as fast as the X round trips allow. Returns the time it
@@ -198,8 +154,9 @@ inline double Median(std::vector<double> values) {
 // when the dialog acts on it.
 inline double LaunchWindowed(user::WindowId dialog) {
     const user::Rect r = user::ClientRect(dialog);
-    user::Click(r.x + kWindowedX, r.y + kWindowedY);
-    user::MoveMouse(r.x + kLaunchX, r.y + kLaunchY);
+    user::ClickControl(dialog, user::Control::Windowed);
+    const user::Point launch = user::ControlCentre(user::Control::Launch);
+    user::MoveMouse(r.x + launch.x, r.y + launch.y);
     Sleep(0.03);
     user::ButtonEvent(1, true);
     Sleep(0.03);

@@ -17,7 +17,7 @@ struct Trial {
     double dialogCpu = 0, viewCpu = 0; // the program's CPU time in each phase, ms
 };
 
-bool RunTrial(const probe::LogoProbe& logo, Trial& t) {
+bool RunTrial(const std::vector<user::LogoSample>& logo, Trial& t) {
     std::vector<user::WindowId> seen = probe::ClientList(); // windows already there
     const double exec = probe::Now();
     user::Program program = user::Launch({GD_PROGRAM});
@@ -63,8 +63,8 @@ bool RunTrial(const probe::LogoProbe& logo, Trial& t) {
 
 int main(int argc, char** argv) {
     const int trials = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    const probe::LogoProbe logo = probe::MakeLogoProbe(GD_SOURCE_DIR "/logo/logo.png");
-    if (logo.samples.empty()) {
+    const std::vector<user::LogoSample> logo = user::LogoSamples(user::kLogoPath);
+    if (logo.empty()) {
         std::fprintf(stderr, "startup_bench: cannot read the logo\n");
         return 1;
     }

@@ -14,7 +14,7 @@ void FillResolutionList(TGadget* combo) {
     // The key table has no slot for a thousandth item: the list ends there.
     for (int i = 0; i < modeCount && n < kResolutionKeySlots; ++i) {
         TGraphicsMode mode = GetGraphicsMode(i);
-        if (mode.hertz != 60 || mode.height < 720) continue;
+        if (mode.hertz != 60 || mode.height < kMinResolutionHeight) continue;
         std::string key = NumberText(mode.width) + "x" + NumberText(mode.height);
         bool listed = false;
         for (int k = 0; k < n && !listed; ++k)

@@ -5,6 +5,9 @@
 
 struct TGadget;
 
+// The fewest lines a listed resolution has.
+inline constexpr int kMinResolutionHeight = 720;
+
 // Slot k holds the key ("1280x720") of item k of the resolution list; the rest stay empty.
 inline constexpr int kResolutionKeySlots = 999;
 extern std::array<std::string, kResolutionKeySlots> resolutionKeys;

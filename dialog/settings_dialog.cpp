@@ -93,18 +93,21 @@ SettingsDialog& BuildSettingsDialog() {
     d.canvas = Create(GADGET_CANVAS, "", 0, 0, kDialogWidth, LogoCanvasHeight(d.logo), d.window, 0);
     d.canvas->SetLayout(1, 1, 1, 1);
     d.canvas->Activate(ACTIVATE_FOCUS);
-    d.panel = Create(GADGET_PANEL, "Demo Graphics settings", 10, kPanelTop, kDialogWidth - 25,
-                     kDialogHeight - kLogoHeight - 50, d.window, PANEL_GROUP);
+    d.panel = Create(GADGET_PANEL, "Demo Graphics settings", kPanelLeft, kPanelTop,
+                     kDialogWidth - 25, kDialogHeight - kLogoHeight - 50, d.window, PANEL_GROUP);
 
-    Create(GADGET_LABEL, "Graphics Resolution:", 96, 27, 128, 24, d.panel, 0);
-    d.combo = Create(GADGET_COMBOBOX, "", 224, 24, 172, 32, d.panel, 0);
+    auto place = [&](int gadgetClass, const char* text, DialogControlRect r, int style) {
+        return Create(gadgetClass, text, r.x, r.y, r.width, r.height, d.panel, style);
+    };
+    place(GADGET_LABEL, "Graphics Resolution:", kResolutionLabelRect, 0);
+    d.combo = place(GADGET_COMBOBOX, "", kComboRect, 0);
     FillResolutionList(d.combo);
-    Create(GADGET_LABEL, "Screen Mode:", 96, 51, 128, 24, d.panel, 0);
-    d.fullscreen = Create(GADGET_BUTTON, "Fullscreen", 224, 48, 96, 24, d.panel, BUTTON_RADIO);
-    d.windowed = Create(GADGET_BUTTON, "Windowed", 320, 48, 96, 24, d.panel, BUTTON_RADIO);
+    place(GADGET_LABEL, "Screen Mode:", kScreenModeLabelRect, 0);
+    d.fullscreen = place(GADGET_BUTTON, "Fullscreen", kFullscreenRect, BUTTON_RADIO);
+    d.windowed = place(GADGET_BUTTON, "Windowed", kWindowedRect, BUTTON_RADIO);
     d.fullscreen->SetSelected(1);
-    d.launch = Create(GADGET_BUTTON, "Launch Demo", 112, 86, 128, 24, d.panel, BUTTON_PUSH);
-    d.cancel = Create(GADGET_BUTTON, "Cancel", 256, 86, 128, 24, d.panel, BUTTON_PUSH);
+    d.launch = place(GADGET_BUTTON, "Launch Demo", kLaunchRect, BUTTON_PUSH);
+    d.cancel = place(GADGET_BUTTON, "Cancel", kCancelRect, BUTTON_PUSH);
     return d;
 }
 

@@ -28,7 +28,19 @@ inline constexpr const char* kAppTitle =
     "Gravity Demo by Marvolen [https://gravity-demo.example.org]";
 inline constexpr int kDialogWidth = 512, kDialogHeight = 480; // outer size, frame included
 inline constexpr int kLogoHeight = 256;                       // the height the layout is made for
-inline constexpr int kPanelTop = kLogoHeight + 10;
+inline constexpr int kPanelLeft = 10, kPanelTop = kLogoHeight + 10;
+
+// Where the panel's controls sit, in the panel's client coordinates.
+struct DialogControlRect {
+    int x, y, width, height;
+};
+inline constexpr DialogControlRect kResolutionLabelRect{96, 27, 128, 24};
+inline constexpr DialogControlRect kComboRect{224, 24, 172, 32};
+inline constexpr DialogControlRect kScreenModeLabelRect{96, 51, 128, 24};
+inline constexpr DialogControlRect kFullscreenRect{224, 48, 96, 24};
+inline constexpr DialogControlRect kWindowedRect{320, 48, 96, 24};
+inline constexpr DialogControlRect kLaunchRect{112, 86, 128, 24};
+inline constexpr DialogControlRect kCancelRect{256, 86, 128, 24};
 
 struct DialogPosition {
     int x, y;

@@ -132,7 +132,7 @@ public:
         box(FL_FLAT_BOX);
     }
 
-    static int CaptionHeight() { return kFontSize + 5; }
+    static_assert(kPanelCaptionHeight == kFontSize + 5, "the caption's line");
 
 protected:
     void draw() override {
@@ -392,8 +392,9 @@ TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int 
     }
     gadget->impl->widget = widget;
     if (gadgetClass == GADGET_PANEL && style == PANEL_GROUP) {
-        gadget->impl->clientLeft = gadget->impl->clientRight = gadget->impl->clientBottom = 2;
-        gadget->impl->clientTop = GroupBox::CaptionHeight();
+        gadget->impl->clientLeft = gadget->impl->clientRight = gadget->impl->clientBottom =
+            kPanelFrameWidth;
+        gadget->impl->clientTop = kPanelCaptionHeight;
     }
     if (gadgetClass == GADGET_CANVAS) {
         TGraphics& graphics = gadget->impl->graphics;

@@ -32,6 +32,9 @@ enum : int {
 
 enum : int { ACTIVATE_FOCUS = 0, ACTIVATE_REDRAW = 13 };
 
+// A captioned panel's children sit inside its frame and below its caption.
+inline constexpr int kPanelFrameWidth = 2, kPanelCaptionHeight = 16;
+
 struct TGraphics;
 struct TGadgetImpl;
 

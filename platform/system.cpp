@@ -40,6 +40,13 @@ int OnDisplayLost(Display*) {
     _exit(1);
 }
 
+// Xlib's default handler ends the process on any protocol error. Requests that fail while a
+// window or the server itself goes away are not worth dying for: the call fails, the next
+// frame or event goes on, and a lost connection still ends through OnDisplayLost.
+int OnXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 std::string ExecutablePath(const char* argv0) {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -67,6 +74,7 @@ void StartPlatform(const char* argv0) {
         }
     }
     XSetIOErrorHandler(OnDisplayLost);
+    XSetErrorHandler(OnXError);
 
     struct sigaction action = {};
     action.sa_handler = OnTerminateSignal;

@@ -10,12 +10,14 @@ run_packages=(
 
 # Building and running the tests: real X servers (Xorg with the dummy driver, else Xvfb),
 # window managers for real frames and close boxes (openbox; icewm for a task bar), XTest for
-# real input, the Debian package's tools (dpkg-shlibdeps needs file) and the analysis tools.
+# real input, the Debian package's tools (dpkg-shlibdeps needs file) and checkers (lintian; the
+# validators of its desktop entry, AppStream metadata, manual page and copyright file) and the
+# analysis tools.
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xserver-xorg-core xserver-xorg-video-dummy openbox icewm x11-utils x11-xserver-utils
     xdotool libxtst-dev libxrandr-dev
-    dpkg-dev file desktop-file-utils
+    dpkg-dev file desktop-file-utils lintian appstream groff-base python3-debian
     clang valgrind python3
 )
 

@@ -5,6 +5,7 @@
 // Needs DISPLAY (run-with-x.sh). Exit status 0 when all holds, else 1 with the reasons on stderr.
 
 #include "harness.h"
+#include "program_windows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-const std::string kTitle = "Gravity Demo by Marvolen";
-// "Cancel" in the dialog's client area: the panel's client origin plus the button's centre.
-constexpr int kCancelX = 10 + 2 + 256 + 128 / 2, kCancelY = 266 + 16 + 86 + 24 / 2;
 
 // Pixels of the logo's top-left part that the canvas does not show as in the file; the window's
 // frame hides the canvas's right edge.
@@ -49,19 +46,10 @@ int main(int argc, char** argv) {
     }
 
     user::Program program = user::Launch(std::vector<std::string>(argv + 2, argv + argc), {}, "/");
-    user::WindowId dialog = 0;
-    user::WaitFor(
-        [&] {
-            if (!user::Running(program)) return true;
-            std::vector<user::WindowId> found = user::FindWindows(kTitle);
-            dialog = found.empty() ? 0 : found.front();
-            return dialog != 0;
-        },
-        30);
-
+    const user::WindowId dialog = user::WaitDialog(program, 30, argv[1]);
     if (!dialog) {
         fail(user::Running(program)
-                 ? "no dialog window appeared"
+                 ? "no dialog showing its logo appeared"
                  : "the program ended without a dialog, status " + std::to_string(program.status));
     } else {
         std::string title = user::WindowTitle(dialog);
@@ -78,8 +66,7 @@ int main(int argc, char** argv) {
                  " pixels of the logo differ in the canvas (picture: package-dialog.png)");
         }
 
-        user::Rect client = user::ClientRect(dialog);
-        user::Click(client.x + kCancelX, client.y + kCancelY);
+        user::ClickControl(dialog, user::Control::Cancel);
         int status = -1;
         if (!user::WaitExit(program, 10, &status))
             fail("still running 10 s after Cancel");

@@ -6,6 +6,8 @@
 
 #include "graphics_modes.h"
 #include "harness.h"
+#include "program_windows.h"
+#include "resolution_list.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -18,14 +20,6 @@
 
 namespace {
 
-const std::string kTitle = "Gravity Demo by Marvolen";
-
-// Control centres in the dialog's client area: the panel's client origin plus the control's.
-constexpr int kPanelX = 10 + 2, kPanelY = 266 + 16;
-constexpr int kComboX = kPanelX + 224 + 172 / 2, kComboY = kPanelY + 24 + 11;
-constexpr int kWindowedX = kPanelX + 320 + 96 / 2, kWindowedY = kPanelY + 48 + 24 / 2;
-constexpr int kLaunchX = kPanelX + 112 + 128 / 2, kLaunchY = kPanelY + 86 + 24 / 2;
-
 // The sizes the dialog lists, in its order (60 Hz, 720 lines or more, first of each size), and
 // the index of the desktop's size among them, or -1.
 std::vector<std::string> ListedSizes(int* desktopIndex) {
@@ -36,7 +30,9 @@ std::vector<std::string> ListedSizes(int* desktopIndex) {
     for (int i = 0; i < CountGraphicsModes(); ++i) {
         TGraphicsMode m = GetGraphicsMode(i);
         std::string key = std::to_string(m.width) + "x" + std::to_string(m.height);
-        if (m.hertz != 60 || m.height < 720 || std::count(keys.begin(), keys.end(), key)) continue;
+        if (m.hertz != 60 || m.height < kMinResolutionHeight ||
+            std::count(keys.begin(), keys.end(), key))
+            continue;
         if (m.width == desktopWidth && m.height == desktopHeight) *desktopIndex = int(keys.size());
         keys.push_back(key);
     }
@@ -58,15 +54,6 @@ bool ListOpen() {
     }
     if (children) XFree(children);
     return open;
-}
-
-bool IsYellow(user::Rgba p) {
-    return p.r > 200 && p.g > 200 && p.b < 80;
-}
-
-void ClickIn(user::WindowId window, int x, int y) {
-    user::Rect r = user::ClientRect(window);
-    user::Click(r.x + x, r.y + y);
 }
 
 bool Save(user::WindowId window, const std::string& path) {
@@ -100,21 +87,11 @@ int main(int argc, char** argv) {
     const int to = int(chosen - sizes.begin());
 
     user::Program program = user::Launch({argv[1]});
-    user::WindowId dialog = 0;
-    user::WaitFor(
-        [&] {
-            std::vector<user::WindowId> found = user::FindWindows(kTitle);
-            dialog = found.empty() ? 0 : found.front();
-            return dialog || !user::Running(program);
-        },
-        30);
+    const user::WindowId dialog = user::WaitDialog(program);
     if (!dialog) return Fail("no dialog", program);
-    user::WaitFor([&] { return user::FrameRect(dialog).width > 0; }, 5);
-    usleep(500 * 1000); // the logo painted, the frame drawn
-    user::Activate(dialog);
     if (!Save(dialog, out + "/dialog.png")) return Fail("cannot write " + out, program);
 
-    ClickIn(dialog, kComboX, kComboY);
+    user::ClickControl(dialog, user::Control::Combo);
     if (!user::WaitFor(ListOpen, 5)) return Fail("the resolution list did not open", program);
     for (int i = from; i < to; ++i)
         user::PressKey(XK_Down);
@@ -122,25 +99,12 @@ int main(int argc, char** argv) {
         user::PressKey(XK_Up);
     user::PressKey(XK_Return);
     user::WaitFor([] { return !ListOpen(); }, 5);
-    ClickIn(dialog, kWindowedX, kWindowedY);
-    ClickIn(dialog, kLaunchX, kLaunchY);
+    user::ClickControl(dialog, user::Control::Windowed);
+    user::ClickControl(dialog, user::Control::Launch);
 
-    user::WindowId view = 0;
-    user::WaitFor(
-        [&] {
-            if (!user::Running(program)) return true;
-            for (user::WindowId w : user::FindWindows(kTitle)) {
-                user::Rect r = user::ClientRect(w);
-                if (r.width != 1280 || r.height != 720) continue;
-                view = w;
-                return IsYellow(
-                    user::Screenshot(user::Rect{r.x + r.width / 2, r.y + r.height / 2, 1, 1})
-                        .Pixel(0, 0));
-            }
-            return false;
-        },
-        30);
-    if (!view) return Fail("no 1280x720 view", program);
+    const user::WindowId view = user::WaitView(program, 30);
+    const user::Rect r = view ? user::ClientRect(view) : user::Rect{};
+    if (r.width != 1280 || r.height != 720) return Fail("no 1280x720 view", program);
     usleep(1500 * 1000); // the planet under way, the figures filled in
     if (!Save(view, out + "/view.png")) return Fail("cannot write " + out, program);
 

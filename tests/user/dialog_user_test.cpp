@@ -3,6 +3,7 @@
 // window manager, XRandR and the screen show.
 
 #include "harness.h"
+#include "program_windows.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -27,16 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kTitle = "Gravity Demo by Marvolen";
 const fs::path kFixtures = fs::path(GD_SOURCE_DIR) / "tests" / "fixtures" / "png";
-
-// The controls' centres in the dialog's client area: the panel's client area starts inside its
-// frame and below its caption, at (10 + 2, 266 + 16).
-constexpr int kPanelX = 12, kPanelY = 282;
-constexpr int kComboX = kPanelX + 224 + 172 / 2, kComboY = kPanelY + 24 + 11;
-constexpr int kWindowedX = kPanelX + 320 + 48, kWindowedY = kPanelY + 48 + 12;
-constexpr int kLaunchX = kPanelX + 112 + 64, kLaunchY = kPanelY + 86 + 12;
-constexpr int kCancelX = kPanelX + 256 + 64, kCancelY = kPanelY + 86 + 12;
 
 struct Size {
     int width = 0, height = 0;
@@ -52,92 +44,20 @@ std::string OutputPath(const std::string& name) {
     return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-bool OnXorg() {
-    const char* server = std::getenv("GD_XSERVER");
-    return server && std::string(server) == "xorg";
-}
-
-bool IsDialog(user::WindowId w) {
-    return user::WindowClass(w).find("FLTK") != std::string::npos;
-}
-
-user::WindowId FindDialog() {
-    for (user::WindowId w : user::FindWindows(kTitle))
-        if (IsDialog(w)) return w;
-    return 0;
-}
-
-// A window that is going away has no class any more; it is neither.
-user::WindowId FindView() {
-    for (user::WindowId w : user::FindWindows(kTitle)) {
-        std::string windowClass = user::WindowClass(w);
-        if (!windowClass.empty() && windowClass.find("FLTK") == std::string::npos) return w;
-    }
-    return 0;
-}
-
-// Waits for the dialog and for its logo canvas to be painted (its first pixel no longer the
-// window's grey), then lets the window manager focus it.
-user::WindowId WaitDialog(user::Program& program) {
-    user::WindowId dialog = 0;
-    user::WaitFor(
-        [&] {
-            if (!user::Running(program)) return true;
-            dialog = FindDialog();
-            return dialog != 0;
-        },
-        30);
-    if (!dialog) return 0;
-    user::WaitFor([&] { return user::FrameRect(dialog).width > 0; }, 5);
-    usleep(300 * 1000); // a few repaints of the logo
-    user::Activate(dialog);
-    return dialog;
-}
-
-void ClickIn(user::WindowId window, int x, int y) {
-    user::Rect r = user::ClientRect(window);
-    user::Click(r.x + x, r.y + y);
-}
-
-bool IsYellow(user::Rgba p) {
-    return p.r > 200 && p.g > 200 && p.b < 80;
-}
-
-// Waits for the 3D view's first frame (the star in its centre), after which it takes input.
-user::WindowId WaitView(user::Program& program) {
-    user::WindowId view = 0;
-    user::WaitFor(
-        [&] {
-            if (!user::Running(program)) return true;
-            view = FindView();
-            if (!view) return false;
-            user::Rect r = user::ClientRect(view);
-            return IsYellow(
-                user::Screenshot(user::Rect{r.x + r.width / 2, r.y + r.height / 2, 1, 1})
-                    .Pixel(0, 0));
-        },
-        60);
-    return view;
-}
-
-std::string Describe(const user::Program& program) {
-    return "stderr: " + user::ReadText(program.errFile);
-}
-
 // Ends a program whose display opens no more: waits for its exit, watching that no 3D view
 // appears meanwhile.
 void ExpectEndsWithoutView(user::Program& program, const char* how) {
     bool viewSeen = false;
     bool ended = user::WaitFor(
         [&] {
-            viewSeen = viewSeen || FindView() != 0;
+            viewSeen = viewSeen || user::FindView() != 0;
             return !user::Running(program);
         },
         15);
     EXPECT_TRUE(ended) << how << ": still running";
     int status = -1;
     user::WaitExit(program, 1, &status);
-    EXPECT_EQ(status, 0) << how << ", " << Describe(program);
+    EXPECT_EQ(status, 0) << how << ", " << user::Describe(program);
     EXPECT_FALSE(viewSeen) << how << " opened a 3D display";
 }
 
@@ -214,7 +134,7 @@ int TextLines(const user::Image& list) {
 // Opens the drop-down list and moves its highlight from item `from` to item `to` with the
 // arrow keys, then picks it with Enter.
 void PickItem(user::WindowId dialog, int from, int to) {
-    ClickIn(dialog, kComboX, kComboY);
+    user::ClickControl(dialog, user::Control::Combo);
     user::WaitFor([] { return !PopupWindows().empty(); }, 5);
     for (int i = from; i < to; ++i)
         user::PressKey(XK_Down);
@@ -291,8 +211,8 @@ std::string Text(user::Rgba p) {
 
 TEST(Dialog, OpensCentredOnTheWorkAreaWithTheApplicationTitle) {
     user::Program program = user::Launch({GD_PROGRAM});
-    user::WindowId dialog = WaitDialog(program);
-    ASSERT_NE(dialog, 0u) << Describe(program);
+    user::WindowId dialog = user::WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
 
     EXPECT_TRUE(std::regex_match(user::WindowTitle(dialog),
                                  std::regex(R"(Gravity Demo by Marvolen \[[^\] ]+\])")))
@@ -305,12 +225,12 @@ TEST(Dialog, OpensCentredOnTheWorkAreaWithTheApplicationTitle) {
     EXPECT_EQ(frame.width, 512);
     EXPECT_EQ(frame.height, 480);
 
-    ClickIn(dialog, kCancelX, kCancelY);
+    user::ClickControl(dialog, user::Control::Cancel);
     ExpectEndsWithoutView(program, "Cancel");
 }
 
 TEST(Dialog, ListsExactlyTheSixtyHertzModesOfAtLeast720Lines) {
-    if (!OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
+    if (!user::OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
     Size desktop;
     std::vector<Size> expected = AdmittedModes(&desktop);
     ASSERT_GE(expected.size(), 3u) << "the test server offers too few 60 Hz modes";
@@ -322,9 +242,9 @@ TEST(Dialog, ListsExactlyTheSixtyHertzModesOfAtLeast720Lines) {
     // As many lines in the opened list as sizes admitted.
     {
         user::Program program = user::Launch({GD_PROGRAM});
-        user::WindowId dialog = WaitDialog(program);
-        ASSERT_NE(dialog, 0u) << Describe(program);
-        ClickIn(dialog, kComboX, kComboY);
+        user::WindowId dialog = user::WaitDialog(program);
+        ASSERT_NE(dialog, 0u) << user::Describe(program);
+        user::ClickControl(dialog, user::Control::Combo);
         ASSERT_TRUE(user::WaitFor([] { return !PopupWindows().empty(); }, 5));
         usleep(200 * 1000);
         user::Image list = user::Screenshot(PopupWindows().front());
@@ -339,25 +259,25 @@ TEST(Dialog, ListsExactlyTheSixtyHertzModesOfAtLeast720Lines) {
     for (int k = 0; k < int(expected.size()); ++k) {
         SCOPED_TRACE("item " + std::to_string(k));
         user::Program program = user::Launch({GD_PROGRAM});
-        user::WindowId dialog = WaitDialog(program);
-        ASSERT_NE(dialog, 0u) << Describe(program);
+        user::WindowId dialog = user::WaitDialog(program);
+        ASSERT_NE(dialog, 0u) << user::Describe(program);
         PickItem(dialog, preselected, k);
-        ClickIn(dialog, kWindowedX, kWindowedY);
-        ClickIn(dialog, kLaunchX, kLaunchY);
-        user::WindowId view = WaitView(program);
-        ASSERT_NE(view, 0u) << Describe(program);
+        user::ClickControl(dialog, user::Control::Windowed);
+        user::ClickControl(dialog, user::Control::Launch);
+        user::WindowId view = user::WaitView(program);
+        ASSERT_NE(view, 0u) << user::Describe(program);
         user::Rect client = user::ClientRect(view);
         EXPECT_EQ((Size{client.width, client.height}), expected[size_t(k)]);
         EXPECT_EQ(user::CurrentMode().width, desktop.width) << "windowed changed the mode";
         user::CloseWindow(view);
         int status = -1;
         EXPECT_TRUE(user::WaitExit(program, 10, &status));
-        EXPECT_EQ(status, 0) << Describe(program);
+        EXPECT_EQ(status, 0) << user::Describe(program);
     }
 }
 
 TEST(Dialog, FullscreenSwitchesTheScreenToTheChosenSizeAndEscapeRestoresIt) {
-    if (!OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
+    if (!user::OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
     Size desktop;
     std::vector<Size> expected = AdmittedModes(&desktop);
     auto chosen = std::find(expected.begin(), expected.end(), Size{1280, 720});
@@ -366,13 +286,13 @@ TEST(Dialog, FullscreenSwitchesTheScreenToTheChosenSizeAndEscapeRestoresIt) {
     ASSERT_NE(preselected, expected.end());
 
     user::Program program = user::Launch({GD_PROGRAM});
-    user::WindowId dialog = WaitDialog(program);
-    ASSERT_NE(dialog, 0u) << Describe(program);
+    user::WindowId dialog = user::WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
     PickItem(dialog, int(preselected - expected.begin()), int(chosen - expected.begin()));
-    ClickIn(dialog, kLaunchX, kLaunchY); // Fullscreen is preselected
+    user::ClickControl(dialog, user::Control::Launch); // Fullscreen is preselected
 
-    user::WindowId view = WaitView(program);
-    ASSERT_NE(view, 0u) << Describe(program);
+    user::WindowId view = user::WaitView(program);
+    ASSERT_NE(view, 0u) << user::Describe(program);
     user::Mode mode = user::CurrentMode();
     EXPECT_EQ(mode.width, 1280);
     EXPECT_EQ(mode.height, 720);
@@ -382,7 +302,7 @@ TEST(Dialog, FullscreenSwitchesTheScreenToTheChosenSizeAndEscapeRestoresIt) {
     user::PressKey(XK_Escape);
     int status = -1;
     EXPECT_TRUE(user::WaitExit(program, 10, &status));
-    EXPECT_EQ(status, 0) << Describe(program);
+    EXPECT_EQ(status, 0) << user::Describe(program);
     EXPECT_TRUE(user::WaitFor([&] { return user::CurrentMode().width == desktop.width; }, 5));
     EXPECT_EQ(user::CurrentMode().height, desktop.height);
 }
@@ -392,7 +312,8 @@ TEST(Dialog, CancelTheCloseBoxAndTerminateSignalsEndWithStatusZero) {
         const char* how;
         std::function<void(user::Program&, user::WindowId)> act;
     } cases[] = {
-        {"Cancel", [](user::Program&, user::WindowId d) { ClickIn(d, kCancelX, kCancelY); }},
+        {"Cancel",
+         [](user::Program&, user::WindowId d) { user::ClickControl(d, user::Control::Cancel); }},
         {"close box", [](user::Program&, user::WindowId d) { user::CloseWindow(d); }},
         {"SIGTERM", [](user::Program& p, user::WindowId) { kill(p.pid, SIGTERM); }},
         {"SIGINT", [](user::Program& p, user::WindowId) { kill(p.pid, SIGINT); }},
@@ -407,8 +328,8 @@ TEST(Dialog, CancelTheCloseBoxAndTerminateSignalsEndWithStatusZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         user::Program program = user::Launch({GD_PROGRAM});
-        user::WindowId dialog = WaitDialog(program);
-        ASSERT_NE(dialog, 0u) << Describe(program);
+        user::WindowId dialog = user::WaitDialog(program);
+        ASSERT_NE(dialog, 0u) << user::Describe(program);
         c.act(program, dialog);
         ExpectEndsWithoutView(program, c.how);
         EXPECT_EQ(user::ReadText(program.outFile), "");
@@ -417,41 +338,41 @@ TEST(Dialog, CancelTheCloseBoxAndTerminateSignalsEndWithStatusZero) {
 
 TEST(Dialog, EscapeDoesNotCloseTheDialog) {
     user::Program program = user::Launch({GD_PROGRAM});
-    user::WindowId dialog = WaitDialog(program);
-    ASSERT_NE(dialog, 0u) << Describe(program);
+    user::WindowId dialog = user::WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
     user::PressKey(XK_Escape);
     usleep(500 * 1000);
     EXPECT_TRUE(user::Running(program));
-    EXPECT_EQ(FindDialog(), dialog);
-    ClickIn(dialog, kCancelX, kCancelY);
+    EXPECT_EQ(user::FindDialog(), dialog);
+    user::ClickControl(dialog, user::Control::Cancel);
     ExpectEndsWithoutView(program, "Cancel");
 }
 
 TEST(Dialog, KeyboardAloneLaunchesWindowed) {
     user::Program program = user::Launch({GD_PROGRAM});
-    user::WindowId dialog = WaitDialog(program);
-    ASSERT_NE(dialog, 0u) << Describe(program);
+    user::WindowId dialog = user::WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
     for (int i = 0; i < 3; ++i)
         user::PressKey(XK_Tab); // to Windowed
     user::PressKey(XK_space);
     user::PressKey(XK_Tab); // to Launch Demo
     user::PressKey(XK_Return);
-    user::WindowId view = WaitView(program);
-    ASSERT_NE(view, 0u) << Describe(program);
+    user::WindowId view = user::WaitView(program);
+    ASSERT_NE(view, 0u) << user::Describe(program);
     EXPECT_LT(user::FrameRect(view).y, user::ClientRect(view).y) << "no title bar: not windowed";
     user::CloseWindow(view);
     int status = -1;
     EXPECT_TRUE(user::WaitExit(program, 10, &status));
-    EXPECT_EQ(status, 0) << Describe(program);
+    EXPECT_EQ(status, 0) << user::Describe(program);
 }
 
 // The picture in docs/screenshots/dialog.png comes from here.
 TEST(Dialog, ShowsTheLogoAboveTheSettings) {
     user::Program program = user::Launch({GD_PROGRAM});
-    user::WindowId dialog = WaitDialog(program);
-    ASSERT_NE(dialog, 0u) << Describe(program);
+    user::WindowId dialog = user::WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
     // Every pixel of the logo as in the file, as far as the frame lets it show.
-    user::Image logo = user::LoadPng(std::string(GD_SOURCE_DIR) + "/logo/logo.png");
+    user::Image logo = user::LoadPng(user::kLogoPath);
     ASSERT_EQ(logo.width, 512);
     ASSERT_EQ(logo.height, 256);
     auto differing = [&](const user::Image& shot) {
@@ -472,7 +393,7 @@ TEST(Dialog, ShowsTheLogoAboveTheSettings) {
     for (int y = 256; y < 266; ++y)
         EXPECT_TRUE(Same(shot.Pixel(100, y), background)) << y;
 
-    ClickIn(dialog, kCancelX, kCancelY);
+    user::ClickControl(dialog, user::Control::Cancel);
     ExpectEndsWithoutView(program, "Cancel");
 }
 
@@ -503,7 +424,7 @@ TEST(Dialog, EveryLogoFileOpensTheDialog) {
         {"unreadable",
          [](const fs::path& l) {
              fs::create_directories(l);
-             fs::copy_file(fs::path(GD_SOURCE_DIR) / "logo" / "logo.png", l / "logo.png");
+             fs::copy_file(user::kLogoPath, l / "logo.png");
              fs::permissions(l / "logo.png", fs::perms::none);
          },
          256, true, nullptr, true},
@@ -531,8 +452,9 @@ TEST(Dialog, EveryLogoFileOpensTheDialog) {
             argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
                                        "--clear-groups", "--"});
         user::Program run = user::Launch(argv, {}, program.parent_path().string());
-        user::WindowId dialog = WaitDialog(run);
-        ASSERT_NE(dialog, 0u) << Describe(run);
+        user::WindowId dialog = user::WaitDialog(
+            run, 30, c.black ? "" : (program.parent_path() / "logo" / "logo.png").string());
+        ASSERT_NE(dialog, 0u) << user::Describe(run);
         // What the dialog shows, in words; empty when all is as it should be.
         auto problems = [&](const user::Image& shot) {
             std::string found;
@@ -571,7 +493,7 @@ TEST(Dialog, EveryLogoFileOpensTheDialog) {
                       OutputPath("dialog-logo-" + std::to_string(&c - cases.data()) + ".png"));
         EXPECT_EQ(problems(shot), "");
 
-        ClickIn(dialog, kCancelX, kCancelY);
+        user::ClickControl(dialog, user::Control::Cancel);
         ExpectEndsWithoutView(run, "Cancel");
     }
 }

@@ -258,6 +258,10 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
+std::string Describe(const Program& program) {
+    return "stderr: " + ReadText(program.errFile);
+}
+
 bool WaitFor(const std::function<bool()>& condition, double timeoutSeconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     for (;;) {
@@ -538,6 +542,11 @@ std::vector<Image> WindowIcons(WindowId window) {
 }
 
 // ---- screen ----
+
+bool OnXorg() {
+    const char* server = std::getenv("GD_XSERVER");
+    return server && std::string(server) == "xorg";
+}
 
 Rect ScreenRect() {
     ::Window root;

@@ -54,6 +54,8 @@ bool WaitExit(Program& program, double timeoutSeconds, int* status = nullptr);
 bool Running(Program& program);
 
 std::string ReadText(const std::string& path);
+// "stderr: " and what the program wrote there so far, for a failing check's message.
+std::string Describe(const Program& program);
 
 // Polls condition every 10 ms until it holds or the time is up; returns its last value.
 bool WaitFor(const std::function<bool()>& condition, double timeoutSeconds);
@@ -127,6 +129,10 @@ struct Mode {
     int width = 0, height = 0;
     double hertz = 0; // 0 when the server does not say (Xvfb)
 };
+
+// True when run-with-x.sh started Xorg with the dummy driver (GD_XSERVER), which offers many
+// display modes; Xvfb offers one at 0 Hz.
+bool OnXorg();
 
 Rect ScreenRect();  // the root window's current size
 Mode CurrentMode(); // the mode of the first active output (XRandR), else the root size

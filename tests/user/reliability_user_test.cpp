@@ -3,8 +3,10 @@
 // whose planet mass factor has reached zero.
 
 #include "harness.h"
+#include "program_windows.h"
 
 #include "font8x16.h"
+#include "resolution_list.h"
 
 #include <gtest/gtest.h>
 
@@ -31,87 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const std::string kTitle = "Gravity Demo by Marvolen";
-
-// The dialog's controls in its client area: the panel's client area starts at (10 + 2, 266 + 16).
-constexpr int kPanelX = 12, kPanelY = 282;
-constexpr int kComboX = kPanelX + 224 + 172 / 2, kComboY = kPanelY + 24 + 11;
-constexpr int kWindowedX = kPanelX + 320 + 48, kWindowedY = kPanelY + 48 + 12;
-constexpr int kLaunchX = kPanelX + 112 + 64, kLaunchY = kPanelY + 86 + 12;
-
 void Sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-std::string Describe(const user::Program& program) {
-    return "stderr: " + user::ReadText(program.errFile);
-}
-
-bool IsYellow(user::Rgba p) {
-    return p.r > 200 && p.g > 200 && p.b < 80;
-}
-
-// The dialog is FLTK's window; the 3D view is SDL's.
-user::WindowId FindTitled(bool dialog) {
-    for (user::WindowId w : user::FindWindows(kTitle)) {
-        std::string windowClass = user::WindowClass(w);
-        if (windowClass.empty()) continue; // going away
-        if ((windowClass.find("FLTK") != std::string::npos) == dialog) return w;
-    }
-    return 0;
-}
-
-// The dialog once its logo canvas has been painted (no longer the window's grey), when it
-// takes clicks.
-user::WindowId WaitDialog(user::Program& program, double seconds = 30) {
-    user::WindowId dialog = 0;
-    user::WaitFor(
-        [&] {
-            if (!user::Running(program)) return true;
-            dialog = FindTitled(true);
-            if (!dialog) return false;
-            user::Rect r = user::ClientRect(dialog);
-            user::Rgba p = user::Screenshot(user::Rect{r.x + 1, r.y + 1, 1, 1}).Pixel(0, 0);
-            return !(p.r == p.g && p.g == p.b && p.r > 150);
-        },
-        seconds);
-    if (!dialog || !user::Running(program)) return 0;
-    Sleep(0.3);
-    user::Activate(dialog);
-    return dialog;
-}
-
-void ClickIn(user::WindowId window, int x, int y) {
-    user::Rect r = user::ClientRect(window);
-    user::Click(r.x + x, r.y + y);
-}
-
-// The 3D view once it shows its first frame (the star in its centre); from then on it takes
-// input, as opening the display clears what came before.
-user::WindowId WaitView(user::Program& program, double seconds = 60) {
-    user::WindowId view = 0;
-    user::WaitFor(
-        [&] {
-            if (!user::Running(program)) return true;
-            view = FindTitled(false);
-            if (!view) return false;
-            user::Rect r = user::ClientRect(view);
-            return IsYellow(
-                user::Screenshot(user::Rect{r.x + r.width / 2, r.y + r.height / 2, 1, 1})
-                    .Pixel(0, 0));
-        },
-        seconds);
-    return user::Running(program) ? view : 0;
-}
-
-user::WindowId OpenWindowedView(user::Program& program) {
-    user::WindowId dialog = WaitDialog(program);
-    if (!dialog) return 0;
-    ClickIn(dialog, kWindowedX, kWindowedY);
-    ClickIn(dialog, kLaunchX, kLaunchY);
-    user::WindowId view = WaitView(program);
-    if (view) user::Activate(view);
-    return view;
 }
 
 // A top-level window that bypasses the window manager and is not a tiny helper window: FLTK's
@@ -136,7 +59,7 @@ bool PopupShown() {
 // Opens the resolution list and picks its last item, the smallest resolution; the list stops
 // at its end. False when the list does not open and close again in time.
 bool PickLastResolution(user::WindowId dialog, double seconds) {
-    ClickIn(dialog, kComboX, kComboY);
+    user::ClickControl(dialog, user::Control::Combo);
     if (!user::WaitFor(PopupShown, seconds)) return false;
     for (int i = 0; i < 40; ++i)
         user::PressKey(XK_Down);
@@ -171,48 +94,42 @@ TEST(Signals, SigintSigtermSighupAndSigquitEndTheDialogAndTheViewWithStatusZero)
         SCOPED_TRACE(std::string(c.where) + ", signal " + std::to_string(c.signal));
         user::Program program = user::Launch({GD_PROGRAM});
         bool inView = std::string(c.where) == "view";
-        ASSERT_NE(inView ? OpenWindowedView(program) : WaitDialog(program), 0u)
-            << Describe(program);
-        Sleep(0.5); // the dialog in its event wait, the view in its frame loop
+        ASSERT_NE(inView ? user::OpenWindowedView(program) : user::WaitDialog(program), 0u)
+            << user::Describe(program);
 
         kill(program.pid, c.signal);
         double seconds = 0;
         EXPECT_EQ(StatusWithin(program, kCleanEndLimit, &seconds), 0)
-            << Describe(program) << ", " << seconds << " s after the signal";
+            << user::Describe(program) << ", " << seconds << " s after the signal";
         EXPECT_EQ(user::ReadText(program.errFile), "");
-        EXPECT_TRUE(user::WaitFor([] { return user::FindWindows(kTitle).empty(); }, 5));
+        EXPECT_TRUE(user::WaitFor([] { return user::FindWindows(user::kTitle).empty(); }, 5));
     }
-}
-
-bool OnXorg() {
-    const char* server = std::getenv("GD_XSERVER");
-    return server && std::string(server) == "xorg";
 }
 
 // The desktop's resolution is preselected at the top of the list; the last item is another
 // of the test server's modes.
 TEST(Signals, SigtermInAFullscreenViewGivesTheDesktopItsModeBack) {
-    if (!OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
+    if (!user::OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
     user::Mode desktop = user::CurrentMode();
 
     user::Program program = user::Launch({GD_PROGRAM});
-    user::WindowId dialog = WaitDialog(program);
-    ASSERT_NE(dialog, 0u) << Describe(program);
-    ASSERT_TRUE(PickLastResolution(dialog, 10)) << Describe(program);
-    ClickIn(dialog, kLaunchX, kLaunchY); // Fullscreen is preselected
+    user::WindowId dialog = user::WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
+    ASSERT_TRUE(PickLastResolution(dialog, 10)) << user::Describe(program);
+    user::ClickControl(dialog, user::Control::Launch); // Fullscreen is preselected
     ASSERT_TRUE(user::WaitFor(
         [&] {
             user::Mode now = user::CurrentMode();
             return now.width != desktop.width || now.height != desktop.height;
         },
         30))
-        << "the screen kept the desktop's mode; " << Describe(program);
-    ASSERT_NE(WaitView(program), 0u) << Describe(program);
+        << "the screen kept the desktop's mode; " << user::Describe(program);
+    ASSERT_NE(user::WaitView(program), 0u) << user::Describe(program);
 
     kill(program.pid, SIGTERM);
     double seconds = 0;
     EXPECT_EQ(StatusWithin(program, kCleanEndLimit, &seconds), 0)
-        << Describe(program) << ", " << seconds << " s after the signal";
+        << user::Describe(program) << ", " << seconds << " s after the signal";
     EXPECT_TRUE(user::WaitFor([&] { return user::CurrentMode().width == desktop.width; }, 5));
     user::Mode after = user::CurrentMode();
     EXPECT_EQ(after.width, desktop.width);
@@ -266,11 +183,13 @@ public:
         return found.empty() ? 0 : found.front();
     }
 
-    void Click(::Window window, int x, int y) {
+    // Presses the dialog's control as a user does, through this server's XTest.
+    void Click(::Window dialog, user::Control control) {
+        const user::Point at = user::ControlCentre(control);
         int rootX = 0, rootY = 0;
         ::Window child;
-        XTranslateCoordinates(connection_, window, DefaultRootWindow(connection_), x, y, &rootX,
-                              &rootY, &child);
+        XTranslateCoordinates(connection_, dialog, DefaultRootWindow(connection_), at.x, at.y,
+                              &rootX, &rootY, &child);
         XTestFakeMotionEvent(connection_, -1, rootX, rootY, CurrentTime);
         XSync(connection_, False);
         Sleep(0.03);
@@ -281,14 +200,45 @@ public:
         }
     }
 
-    // The 3D view, windowed at the desktop's size, is the program's only window that tall.
-    bool ViewShown() {
+    // True once the control shows its label: the dialog is drawn and takes clicks. A button's
+    // centre holds its label's dark ink over the face's light colour; before the window is
+    // drawn it holds neither.
+    bool ShowsLabel(::Window dialog, user::Control control) {
+        const user::Point at = user::ControlCentre(control);
+        XImage* image =
+            XGetImage(connection_, dialog, at.x - 24, at.y - 6, 48, 12, AllPlanes, ZPixmap);
+        if (!image) return false;
+        int dark = 0, light = 0;
+        for (int y = 0; y < image->height; ++y) {
+            for (int x = 0; x < image->width; ++x) {
+                const unsigned long green = (XGetPixel(image, x, y) >> 8) & 0xff;
+                dark += green < 96;
+                light += green > 160;
+            }
+        }
+        XDestroyImage(image);
+        return dark > 10 && light > 100;
+    }
+
+    bool WaitLabel(::Window dialog, user::Control control, double seconds) {
+        return user::WaitFor([&] { return ShowsLabel(dialog, control); }, seconds);
+    }
+
+    // The 3D view, told from the dialog by its height, shows its frames: the star's yellow in
+    // its centre.
+    bool ViewDrawing() {
         std::vector<::Window> found;
         Find(DefaultRootWindow(connection_), found);
         for (::Window window : found) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(connection_, window, &attributes) && attributes.height >= 720)
-                return true;
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(connection_, window, &a) || a.height < kMinResolutionHeight)
+                continue;
+            XImage* image =
+                XGetImage(connection_, window, a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
+            if (!image) continue;
+            const unsigned long p = XGetPixel(image, 0, 0);
+            XDestroyImage(image);
+            return user::IsYellow(user::Rgba{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255});
         }
         return false;
     }
@@ -311,7 +261,7 @@ private:
         XTextProperty name{};
         XWindowAttributes attributes;
         if (XGetWMName(connection_, window, &name) && name.value &&
-            std::string(reinterpret_cast<char*>(name.value), name.nitems).find(kTitle) !=
+            std::string(reinterpret_cast<char*>(name.value), name.nitems).find(user::kTitle) !=
                 std::string::npos &&
             XGetWindowAttributes(connection_, window, &attributes) &&
             attributes.map_state == IsViewable)
@@ -344,13 +294,13 @@ TEST(LostDisplay, TheProgramEndsWithinASecondWithALineOnStderrAndStatusOne) {
         ASSERT_TRUE(server.Up()) << "no Xvfb could be started";
         user::Program program = LaunchOn(server);
         ::Window dialog = server.WaitWindow(30);
-        ASSERT_NE(dialog, 0u) << Describe(program);
-        Sleep(0.5);
+        ASSERT_NE(dialog, 0u) << user::Describe(program);
+        ASSERT_TRUE(server.WaitLabel(dialog, user::Control::Launch, 10)) << user::Describe(program);
         if (inView) {
-            server.Click(dialog, kWindowedX, kWindowedY);
-            server.Click(dialog, kLaunchX, kLaunchY);
-            ASSERT_TRUE(user::WaitFor([&] { return server.ViewShown(); }, 30)) << Describe(program);
-            Sleep(1.0); // frames going
+            server.Click(dialog, user::Control::Windowed);
+            server.Click(dialog, user::Control::Launch);
+            ASSERT_TRUE(user::WaitFor([&] { return server.ViewDrawing(); }, 30))
+                << user::Describe(program);
         }
 
         server.Stop();
@@ -358,7 +308,7 @@ TEST(LostDisplay, TheProgramEndsWithinASecondWithALineOnStderrAndStatusOne) {
         int status = StatusWithin(program, 1.0, &seconds);
         EXPECT_NE(status, -1) << "still running a second after the server went";
         EXPECT_LE(seconds, 1.0);
-        EXPECT_NE(status, 0);
+        EXPECT_EQ(status, 1);
         EXPECT_EQ(user::ReadText(program.errFile),
                   "gravity-demo: lost the connection to the X display\n");
     }
@@ -373,11 +323,11 @@ TEST(NoOpenGl, LaunchEndsWithOneLineOnStderrAndStatusOne) {
     ASSERT_TRUE(server.Up()) << "no Xvfb could be started";
     user::Program program = LaunchOn(server);
     ::Window dialog = server.WaitWindow(30);
-    ASSERT_NE(dialog, 0u) << Describe(program);
-    Sleep(0.5);
-    server.Click(dialog, kLaunchX, kLaunchY);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
+    ASSERT_TRUE(server.WaitLabel(dialog, user::Control::Launch, 10)) << user::Describe(program);
+    server.Click(dialog, user::Control::Launch);
     int status = -1;
-    ASSERT_TRUE(user::WaitExit(program, 20, &status)) << Describe(program);
+    ASSERT_TRUE(user::WaitExit(program, 20, &status)) << user::Describe(program);
     EXPECT_EQ(status, 1);
     std::string err = user::ReadText(program.errFile);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -447,8 +397,8 @@ double PlanetFactor(user::WindowId view) {
 // short, one that moved two steps too long.
 TEST(PlanetFactorZero, TheViewGoesOnDrawingAndEscapeEndsIt) {
     user::Program program = user::Launch({GD_PROGRAM});
-    user::WindowId view = OpenWindowedView(program);
-    ASSERT_NE(view, 0u) << Describe(program);
+    user::WindowId view = user::OpenWindowedView(program);
+    ASSERT_NE(view, 0u) << user::Describe(program);
     ASSERT_EQ(ReadoutLine(view, kPlanetFactorLine, 0, 18), "Planet Mass Factor");
 
     user::PressKey(XK_F2);
@@ -487,8 +437,16 @@ TEST(PlanetFactorZero, TheViewGoesOnDrawingAndEscapeEndsIt) {
         },
         5))
         << Figure(view, kDistanceLine);
-    Sleep(5); // some hundreds of frames
-    ASSERT_TRUE(user::Running(program)) << Describe(program);
+    // Some hundreds of frames, counted on the readout: with Up held each adds 0.01 to the star
+    // mass factor.
+    user::KeyEvent(XK_Up, true);
+    const bool counted = user::WaitFor(
+        [&] {
+            return !user::Running(program) || std::atof(Figure(view, kStarFactorLine).c_str()) >= 4;
+        },
+        60);
+    user::KeyEvent(XK_Up, false);
+    ASSERT_TRUE(counted && user::Running(program)) << user::Describe(program);
     // Still drawing, still taking keys: F1 shows at once.
     user::PressKey(XK_F1);
     EXPECT_TRUE(WaitFigure(view, kStarFactorLine, "10.0000000", 5))
@@ -497,7 +455,7 @@ TEST(PlanetFactorZero, TheViewGoesOnDrawingAndEscapeEndsIt) {
     user::PressKey(XK_Escape);
     int status = -1;
     EXPECT_TRUE(user::WaitExit(program, 10, &status));
-    EXPECT_EQ(status, 0) << Describe(program);
+    EXPECT_EQ(status, 0) << user::Describe(program);
 }
 
 } // namespace
@@ -520,7 +478,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 TEST(Memcheck, DialogLaunchFramesAndEscapeShowNoInvalidAccessAndNoLeak) {
     const char* suppressions = std::getenv("GD_VALGRIND_SUPPRESSIONS");
     if (!suppressions) GTEST_SKIP() << "the memcheck test runs this, with the suppression files";
-    if (!OnXorg()) GTEST_SKIP() << "needs a small mode of Xorg's dummy driver (GD_XSERVER)";
+    if (!user::OnXorg()) GTEST_SKIP() << "needs a small mode of Xorg's dummy driver (GD_XSERVER)";
     // One log a process: the session bus library forks a helper that valgrind follows too.
     const fs::path logs =
         fs::absolute(::testing::TempDir()) / ("gd-memcheck-" + std::to_string(getpid()));
@@ -539,16 +497,16 @@ TEST(Memcheck, DialogLaunchFramesAndEscapeShowNoInvalidAccessAndNoLeak) {
     // llvmpipe draws on the program's own thread: valgrind runs one thread at a time anyway.
     user::Program program = user::Launch(argv, {"LP_NUM_THREADS=0"});
     auto report = [&] {
-        return Describe(program) + "\nvalgrind:\n" +
+        return user::Describe(program) + "\nvalgrind:\n" +
                user::ReadText(logs / (std::to_string(program.pid) + ".log"));
     };
 
-    user::WindowId dialog = WaitDialog(program, 300);
+    user::WindowId dialog = user::WaitDialog(program, 300);
     ASSERT_NE(dialog, 0u) << report();
     ASSERT_TRUE(PickLastResolution(dialog, 300)) << report();
-    ClickIn(dialog, kWindowedX, kWindowedY);
-    ClickIn(dialog, kLaunchX, kLaunchY);
-    user::WindowId view = WaitView(program, 600);
+    user::ClickControl(dialog, user::Control::Windowed);
+    user::ClickControl(dialog, user::Control::Launch);
+    user::WindowId view = user::WaitView(program, 600);
     ASSERT_NE(view, 0u) << report();
     std::cout << "view of " << user::ClientRect(view).width << "x" << user::ClientRect(view).height
               << "\n";

@@ -1,0 +1,158 @@
+#include "program_windows.h"
+
+#include "gui.h"
+#include "resolution_list.h"
+#include "settings_dialog.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace user {
+
+const std::string kTitle = kAppTitle;
+const std::string kLogoPath = GD_SOURCE_DIR "/logo/logo.png";
+
+namespace {
+
+DialogControlRect ControlRect(Control control) {
+    switch (control) {
+    case Control::Combo:
+        return kComboRect;
+    case Control::Fullscreen:
+        return kFullscreenRect;
+    case Control::Windowed:
+        return kWindowedRect;
+    case Control::Launch:
+        return kLaunchRect;
+    case Control::Cancel:
+        break;
+    }
+    return kCancelRect;
+}
+
+bool ShowsLogo(WindowId dialog, const std::vector<LogoSample>& samples) {
+    const Rect r = ClientRect(dialog);
+    for (const LogoSample& s : samples)
+        if (!NearColor(Screenshot(Rect{r.x + s.at.x, r.y + s.at.y, 1, 1}).Pixel(0, 0), s.color))
+            return false;
+    return true;
+}
+
+// FLTK's window background is a light grey; a painted canvas is anything else.
+bool CanvasPainted(WindowId dialog) {
+    const Rect r = ClientRect(dialog);
+    const Rgba p = Screenshot(Rect{r.x + 1, r.y + 1, 1, 1}).Pixel(0, 0);
+    return !(p.r == p.g && p.g == p.b && p.r > 150);
+}
+
+} // namespace
+
+std::vector<LogoSample> LogoSamples(const std::string& path) {
+    std::vector<LogoSample> samples;
+    const Image logo = path.empty() ? Image{} : LoadPng(path);
+    if (logo.width <= 0) return samples;
+    const int left = kDialogWidth / 2 - logo.width / 2;
+    // The canvas's right edge lies under the window manager's frame: keep to its left part.
+    const int usable = std::min(logo.width, kDialogWidth - 32 - left);
+    const int bands = 4;
+    for (int band = 0; band < bands; ++band) {
+        int best = -1;
+        LogoSample sample;
+        for (int y = 0; y < logo.height; ++y) {
+            for (int x = band * usable / bands; x < (band + 1) * usable / bands; ++x) {
+                const Rgba p = logo.Pixel(x, y);
+                const int saturation = std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
+                if (p.a == 255 && saturation > best) {
+                    best = saturation;
+                    sample = {{left + x, y}, p};
+                }
+            }
+        }
+        if (best > 64) samples.push_back(sample);
+    }
+    return samples;
+}
+
+bool NearColor(Rgba a, Rgba b) {
+    const int tolerance = 24;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+Point ControlCentre(Control control) {
+    const DialogControlRect r = ControlRect(control);
+    return {kPanelLeft + kPanelFrameWidth + r.x + r.width / 2,
+            kPanelTop + kPanelCaptionHeight + r.y + r.height / 2};
+}
+
+void ClickControl(WindowId dialog, Control control) {
+    const Rect r = ClientRect(dialog);
+    const Point p = ControlCentre(control);
+    Click(r.x + p.x, r.y + p.y);
+}
+
+bool IsDialog(WindowId window) {
+    return ClientRect(window).height < kMinResolutionHeight;
+}
+
+WindowId FindDialog() {
+    for (WindowId w : FindWindows(kTitle))
+        if (IsDialog(w)) return w;
+    return 0;
+}
+
+WindowId FindView() {
+    for (WindowId w : FindWindows(kTitle))
+        if (!IsDialog(w)) return w;
+    return 0;
+}
+
+bool IsYellow(Rgba p) {
+    return p.r > 200 && p.g > 200 && p.b < 80;
+}
+
+bool ShowsStar(WindowId view) {
+    const Rect r = ClientRect(view);
+    return IsYellow(Screenshot(Rect{r.x + r.width / 2, r.y + r.height / 2, 1, 1}).Pixel(0, 0));
+}
+
+WindowId WaitDialog(Program& program, double seconds, const std::string& logo) {
+    const std::vector<LogoSample> samples = LogoSamples(logo);
+    WindowId dialog = 0;
+    WaitFor(
+        [&] {
+            if (!Running(program)) return true;
+            dialog = FindDialog();
+            if (!dialog) return false;
+            return samples.empty() ? CanvasPainted(dialog) : ShowsLogo(dialog, samples);
+        },
+        seconds);
+    if (!dialog || !Running(program)) return 0;
+    Activate(dialog);
+    return dialog;
+}
+
+WindowId WaitView(Program& program, double seconds) {
+    WindowId view = 0;
+    WaitFor(
+        [&] {
+            if (!Running(program)) return true;
+            view = FindView();
+            return view && ShowsStar(view);
+        },
+        seconds);
+    return Running(program) ? view : 0;
+}
+
+WindowId OpenWindowedView(Program& program, double seconds) {
+    const WindowId dialog = WaitDialog(program, seconds);
+    if (!dialog) return 0;
+    ClickControl(dialog, Control::Windowed);
+    ClickControl(dialog, Control::Launch);
+    const WindowId view = WaitView(program, seconds);
+    if (view) Activate(view);
+    return view;
+}
+
+} // namespace user
