@@ -5,6 +5,7 @@
 // no X error on the way and the server answering other clients all the while.
 
 #include "harness.h"
+#include "program_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -23,32 +24,16 @@
 
 namespace {
 
-const std::string kTitle = "Gravity Demo by Marvolen";
-
-// The dialog's controls in its client area: the panel's client area starts at (10 + 2, 266 + 16).
-constexpr int kPanelX = 12, kPanelY = 282;
-constexpr int kComboX = kPanelX + 224 + 172 / 2, kComboY = kPanelY + 24 + 11;
-constexpr int kWindowedX = kPanelX + 320 + 48, kWindowedY = kPanelY + 48 + 12;
-constexpr int kLaunchX = kPanelX + 112 + 64, kLaunchY = kPanelY + 86 + 12;
-
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-std::string Describe(const user::Program& program) {
-    return "stderr: " + user::ReadText(program.errFile);
-}
-
-bool IsYellow(user::Rgba p) {
-    return p.r > 200 && p.g > 200 && p.b < 80;
 }
 
 // ---- the monitors, as XRandR reports them ----
 
 struct Monitor {
     user::Rect area;
-    std::string mode; // name, size and rate
+    std::string mode; // its size, "WxH"
 };
 
 // Every CRTC's mode (with its rate), place, rotation and outputs, and the screen's size, one
@@ -123,40 +108,6 @@ bool ServerAnswers() {
 
 // ---- the program's windows ----
 
-// The 3D display is at least 720 pixels high; the dialog is 480 pixels high with its frame.
-user::WindowId FindWindow(bool dialog) {
-    for (user::WindowId w : user::FindWindows(kTitle)) {
-        const user::Rect r = user::ClientRect(w);
-        if (r.width > 0 && (r.height < 720) == dialog) return w;
-    }
-    return 0;
-}
-
-// The dialog once its logo canvas has been painted (no longer the window's grey).
-user::WindowId WaitDialog(user::Program& program) {
-    user::WindowId dialog = 0;
-    user::WaitFor(
-        [&] {
-            if (!user::Running(program)) return true;
-            dialog = FindWindow(true);
-            if (!dialog) return false;
-            const user::Rect r = user::ClientRect(dialog);
-            user::Rgba p = user::Screenshot(user::Rect{r.x + 1, r.y + 1, 1, 1}).Pixel(0, 0);
-            return !(p.r == p.g && p.g == p.b && p.r > 150);
-        },
-        30);
-    if (!dialog || !user::Running(program)) return 0;
-    // Placed and focused before it is clicked: a window manager may still move it once mapped.
-    user::WaitFor([&] { return user::FrameRect(dialog).width > 0; }, 5);
-    user::Activate(dialog);
-    return dialog;
-}
-
-void ClickIn(user::WindowId window, int x, int y) {
-    const user::Rect r = user::ClientRect(window);
-    user::Click(r.x + x, r.y + y);
-}
-
 // Top-level windows that bypass the window manager and are not tiny helper windows: FLTK's
 // drop-down list, and a window manager's own panels.
 std::vector<user::WindowId> Popups() {
@@ -188,7 +139,7 @@ bool PickLastResolution(user::WindowId dialog) {
         return list != 0;
     };
     for (int click = 0; click < 3 && !list; ++click) {
-        ClickIn(dialog, kComboX, kComboY);
+        user::ClickControl(dialog, user::Control::Combo);
         user::WaitFor(listShown, 3);
     }
     if (!list) return false;
@@ -204,7 +155,7 @@ bool PickLastResolution(user::WindowId dialog) {
 }
 
 bool StarAt(int x, int y) {
-    return IsYellow(user::Screenshot(user::Rect{x, y, 1, 1}).Pixel(0, 0));
+    return user::IsYellow(user::Screenshot(user::Rect{x, y, 1, 1}).Pixel(0, 0));
 }
 
 bool NeedsXorg() {
@@ -227,23 +178,23 @@ void OpenFullscreen(Fullscreen* f) {
     f->primary = Primary();
     ASSERT_GT(f->primary.area.width, 0) << f->before;
     f->program = user::Launch({GD_PROGRAM});
-    user::WindowId dialog = WaitDialog(f->program);
-    ASSERT_NE(dialog, 0u) << Describe(f->program);
-    ASSERT_TRUE(PickLastResolution(dialog)) << Describe(f->program);
-    ClickIn(dialog, kLaunchX, kLaunchY); // Fullscreen is preselected
+    user::WindowId dialog = user::WaitDialog(f->program);
+    ASSERT_NE(dialog, 0u) << user::Describe(f->program);
+    ASSERT_TRUE(PickLastResolution(dialog)) << user::Describe(f->program);
+    user::ClickControl(dialog, user::Control::Launch); // Fullscreen is preselected
     ASSERT_TRUE(user::WaitFor([&] { return Layout() != f->before; }, 30))
-        << "no monitor switched; " << Describe(f->program);
+        << "no monitor switched; " << user::Describe(f->program);
     const Monitor now = Primary();
     const user::Rect& m = now.area;
     ASSERT_TRUE(user::WaitFor(
         [&] {
-            f->view = FindWindow(false);
+            f->view = user::FindView();
             return !user::Running(f->program) ||
                    (f->view && StarAt(m.x + m.width / 2, m.y + m.height / 2));
         },
         30))
-        << "the star is not at the primary monitor's centre; " << Describe(f->program);
-    ASSERT_TRUE(user::Running(f->program)) << Describe(f->program);
+        << "the star is not at the primary monitor's centre; " << user::Describe(f->program);
+    ASSERT_TRUE(user::Running(f->program)) << user::Describe(f->program);
 }
 
 // ---- fullscreen and its ends ----
@@ -278,7 +229,7 @@ TEST(Desktop, FullscreenCoversThePrimaryMonitorAndEveryEndRestoresEveryMonitor) 
         }
         int status = -1;
         EXPECT_TRUE(user::WaitExit(f.program, 10, &status)) << "still running";
-        EXPECT_EQ(status, 0) << Describe(f.program);
+        EXPECT_EQ(status, 0) << user::Describe(f.program);
         EXPECT_EQ(user::ReadText(f.program.errFile), "");
         EXPECT_EQ(Layout(), f.before) << "while it ran:\n" << during;
         EXPECT_TRUE(ServerAnswers()) << "another client got no answer after the end";
@@ -308,7 +259,7 @@ TEST(Desktop, SignalsInFullscreenLeaveEveryMonitorAsBefore) {
         int status = -1;
         EXPECT_TRUE(user::WaitExit(f.program, 10, &status)) << "still running";
         if (c.clean) {
-            EXPECT_EQ(status, 0) << Describe(f.program);
+            EXPECT_EQ(status, 0) << user::Describe(f.program);
             EXPECT_EQ(user::ReadText(f.program.errFile), "");
         } else {
             EXPECT_NE(status, 0);
@@ -326,21 +277,19 @@ TEST(Desktop, TheWindowedViewOpensCentredOnThePrimaryMonitor) {
     if (!NeedsXorg()) GTEST_SKIP() << kNeedsXorg;
     const Monitor primary = Primary();
     user::Program program = user::Launch({GD_PROGRAM});
-    user::WindowId dialog = WaitDialog(program);
-    ASSERT_NE(dialog, 0u) << Describe(program);
-    ASSERT_TRUE(PickLastResolution(dialog)) << Describe(program); // smaller than the monitor
-    ClickIn(dialog, kWindowedX, kWindowedY);
-    ClickIn(dialog, kLaunchX, kLaunchY);
+    user::WindowId dialog = user::WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
+    ASSERT_TRUE(PickLastResolution(dialog)) << user::Describe(program); // smaller than the monitor
+    user::ClickControl(dialog, user::Control::Windowed);
+    user::ClickControl(dialog, user::Control::Launch);
     user::WindowId view = 0;
     ASSERT_TRUE(user::WaitFor(
         [&] {
-            view = FindWindow(false);
-            if (!view) return false;
-            const user::Rect r = user::ClientRect(view);
-            return StarAt(r.x + r.width / 2, r.y + r.height / 2);
+            view = user::FindView();
+            return view && user::ShowsStar(view);
         },
         30))
-        << Describe(program);
+        << user::Describe(program);
 
     // Centred as a client area; a window manager's frame may shift it by its own size.
     const user::Rect r = user::ClientRect(view), m = primary.area;
@@ -352,7 +301,7 @@ TEST(Desktop, TheWindowedViewOpensCentredOnThePrimaryMonitor) {
     user::PressKey(XK_Escape);
     int status = -1;
     EXPECT_TRUE(user::WaitExit(program, 10, &status));
-    EXPECT_EQ(status, 0) << Describe(program);
+    EXPECT_EQ(status, 0) << user::Describe(program);
 }
 
 } // namespace
