@@ -134,10 +134,11 @@ void MarkFullscreen(SDL_Window* sdlWindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* x = info.info.x11.display;
-    Atom fullscreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
-    XChangeProperty(x, info.info.x11.window, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(&fullscreen), 1);
+    Display* sdlDisplay = info.info.x11.display;
+    Atom fullscreen = XInternAtom(sdlDisplay, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(sdlDisplay, info.info.x11.window,
+                    XInternAtom(sdlDisplay, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&fullscreen), 1);
 }
 
 int RefreshRate() {
@@ -200,7 +201,8 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
     // A window of our own needs no compositor bypass; a fullscreen one gains from it.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, fullscreen ? "1" : "0");
     const int buffers = flags == -1 ? kDefaultBuffers : flags;
-    // SDL is not told of fullscreen: its own mode switch assumes one monitor at the origin.
+    // SDL is not told of fullscreen: its own mode switch resizes the X screen to the mode, which
+    // fails beside a second monitor, and places the window only through a window manager.
     const Uint32 windowFlags =
         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_BORDERLESS : 0);
     // Many drivers have no accumulation buffer; nothing here needs one, so do without.
