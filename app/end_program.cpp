@@ -3,7 +3,14 @@
 #include "graphics3d.h"
 #include "system.h"
 
+#include <cstdio>
+
 void EndProgram() {
     EndGraphics();
     EndProcess(0);
+}
+
+void EndProgramOnError(const char* reason) {
+    std::fputs(ErrorLine(reason).c_str(), stderr);
+    EndProcess(1);
 }

@@ -3,5 +3,6 @@
 
 int main(int, char** argv) {
     StartPlatform(argv[0]);
+    AppName("gravity-demo");
     RunProgram();
 }

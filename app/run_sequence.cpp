@@ -4,8 +4,9 @@
 #include "display_choice.h"
 #include "end_program.h"
 #include "entity.h"
-#include "graphics.h"
+#include "flip.h"
 #include "graphics3d.h"
+#include "graphics_target.h"
 #include "gravity.h"
 #include "input.h"
 #include "random.h"
@@ -14,8 +15,6 @@
 #include "settings_dialog.h"
 #include "system.h"
 #include "window_icon.h"
-
-#include <cstdio>
 
 void FrameBody(Scene& scene, GravityState& state) {
     GravityStep(scene.star, scene.planet, state);
@@ -27,10 +26,8 @@ void FrameBody(Scene& scene, GravityState& state) {
 void RunProgram() {
     DisplayChoice choice = RunSettingsDialog();
 
-    if (!TGlobal::Graphics3D(choice.width, choice.height, 32, 2 - choice.fullscreen, 60, -1)) {
-        std::fprintf(stderr, "gravity-demo: %s\n", DisplayError());
-        EndProcess(1);
-    }
+    if (!TGlobal::Graphics3D(choice.width, choice.height, 32, 2 - choice.fullscreen, 60, -1))
+        EndProgramOnError(DisplayError());
     SetWindowIcon(DisplayWindow());
     SeedRnd(MilliSecs());
     // The products are truncated, not rounded: 1366 x 768 starts at (546, 460).

@@ -4,28 +4,11 @@
 #include "entity.h"
 #include "texture.h"
 
-Scene BuildScene() {
-    Scene scene;
-
-    scene.star = TMesh::CreateSphere(32);
-    EntityColor(scene.star, 255, 255, 0);
-    EntityFX(scene.star, 1);
-
-    scene.planet = TMesh::CreateSphere(32);
-    EntityFX(scene.planet, 1);
-    EntityColor(scene.planet, 255, 128, 0);
-    PositionEntity(scene.planet, -25, 0, 0, 0);
-    ScaleEntity(scene.planet, 0.5f, 0.5f, 0.5f, 0);
-
-    // The pivot and the grid plane are the star's children, so they follow it.
-    scene.cameraPivot = TPivot::CreatePivot(scene.star);
-    scene.camera = TCamera::CreateCamera(scene.cameraPivot);
-    PositionEntity(scene.camera, 0, 0, -40, 0);
-    CameraRange(scene.camera, 0.1f, 10000);
-
-    // A cube flattened to a 100 x 100 square in the star's x-z plane, not quite zero thick.
+void BuildGridPlane(Scene& scene) {
+    // A cube flattened to a 100 x 100 square in the star's x-z plane, not quite zero thick; the
+    // star's child, so it follows the star.
     scene.gridPlane = TMesh::CreateCube(scene.star);
-    EntityFX(scene.gridPlane, 17);
+    EntityFX(scene.gridPlane, FX_FULLBRIGHT | FX_BOTHSIDES); // seen from above and below
     EntityAlpha(scene.gridPlane, 0.25f);
     EntityColor(scene.gridPlane, 0, 0, 255);
     ScaleEntity(scene.gridPlane, 50, 1e-10f, 50, 0);
@@ -35,8 +18,12 @@ Scene BuildScene() {
     EntityTexture(scene.gridPlane, scene.gridTexture, 0, 0);
     ScaleTexture(scene.gridTexture, 0.02f, 0.02f);
     PositionTexture(scene.gridTexture, 0.5f, 0.5f);
-    EntityBlend(scene.gridPlane, 3);
+    EntityBlend(scene.gridPlane, BLEND_ADD);
+}
 
+Scene BuildScene() {
+    Scene scene = BuildBodies();
+    BuildGridPlane(scene);
     return scene;
 }
 

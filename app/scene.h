@@ -6,7 +6,8 @@ struct TPivot;
 struct TCamera;
 struct TTexture;
 
-// The handles of the scene, created once and kept for the whole run.
+// The scene: its handles, created once and kept for the whole run. Built in two parts, so that
+// what needs no display can be built without one.
 struct Scene {
     TMesh* star = nullptr;
     TMesh* planet = nullptr;
@@ -16,8 +17,14 @@ struct Scene {
     TTexture* gridTexture = nullptr;
 };
 
-// Builds the star, the planet, the camera on its pivot and the textured grid plane. Needs an
-// open display: the grid texture is drawn in its back buffer.
+// The star, the planet and the camera on its pivot: entity math only, no display needed.
+Scene BuildBodies();
+
+// The textured grid plane through the star. Needs an open display: the grid texture is drawn
+// in its back buffer.
+void BuildGridPlane(Scene& scene);
+
+// The whole scene in the program's order: the bodies, then the grid plane.
 Scene BuildScene();
 
 // The grid tile: a dark grey 64x64 square with a white one-pixel border.

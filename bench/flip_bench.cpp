@@ -2,8 +2,9 @@
 // (clear and flip) at 1280 x 720, first with sync, then without.
 //   tests/xserver/run-with-x.sh --xorg --wm -- build/bench/flip_bench [frames]
 #include "draw2d.h"
-#include "graphics.h"
+#include "flip.h"
 #include "graphics3d.h"
+#include "graphics_target.h"
 
 #include <GL/gl.h>
 

@@ -2,34 +2,36 @@
 // acting), the camera step, and the readout's texts.
 #include "camera.h"
 #include "entity.h"
-#include "graphics.h"
+#include "graphics_target.h"
 #include "gravity.h"
 #include "input.h"
 #include "number_text.h"
 #include "readout.h"
+#include "scene.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct Scene {
-    TEntity* star = TPivot::CreatePivot();
-    TEntity* planet = TPivot::CreatePivot();
-    TEntity* pivot = TPivot::CreatePivot(star);
-    TEntity* camera = TCamera::CreateCamera(pivot);
+// The program's own bodies and camera rig, on a display size of the bench's own.
+struct SimScene {
+    Scene bodies = BuildBodies();
+    TEntity* star = bodies.star;
+    TEntity* planet = bodies.planet;
+    TEntity* pivot = bodies.cameraPivot;
+    TEntity* camera = bodies.camera;
+    float planetStart[3] = {EntityX(planet), EntityY(planet), EntityZ(planet)};
     TGraphics display;
     GravityState state;
 
-    Scene() {
-        PositionEntity(planet, -25, 0, 0);
-        PositionEntity(camera, 0, 0, -40);
+    SimScene() {
         display.width = 1024;
         display.height = 768;
         SetGraphics(&display);
         FlushInput();
         InputMouseMove(409, 460);
     }
-    ~Scene() {
+    ~SimScene() {
         SetGraphics(nullptr);
         FreeEntity(star);
         FreeEntity(planet);
@@ -37,13 +39,13 @@ struct Scene {
     // Back to the start before the bodies get close enough to make the figures degenerate.
     void Restart() {
         PositionEntity(star, 0, 0, 0);
-        PositionEntity(planet, -25, 0, 0);
+        PositionEntity(planet, planetStart[0], planetStart[1], planetStart[2]);
         state = GravityState{};
     }
 };
 
 void BM_GravityStep(benchmark::State& bench) {
-    Scene scene;
+    SimScene scene;
     int frame = 0;
     for (auto _ : bench) {
         GravityStep(scene.star, scene.planet, scene.state);
@@ -55,7 +57,7 @@ BENCHMARK(BM_GravityStep);
 
 // Every control acts: F1, F2, F3 pressed and all four arrows held.
 void BM_GravityStepWithControls(benchmark::State& bench) {
-    Scene scene;
+    SimScene scene;
     for (int key : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT})
         InputKey(key, true);
     int frame = 0;
@@ -71,7 +73,7 @@ void BM_GravityStepWithControls(benchmark::State& bench) {
 BENCHMARK(BM_GravityStepWithControls);
 
 void BM_CameraStep(benchmark::State& bench) {
-    Scene scene;
+    SimScene scene;
     InputMouseButton(1, true); // zooms in to the limit, then alternates at it
     for (auto _ : bench)
         CameraStep(scene.camera, scene.pivot, scene.star);
@@ -81,7 +83,7 @@ BENCHMARK(BM_CameraStep);
 
 // The simulation share of one frame.
 void BM_GravityAndCameraSteps(benchmark::State& bench) {
-    Scene scene;
+    SimScene scene;
     int frame = 0;
     for (auto _ : bench) {
         GravityStep(scene.star, scene.planet, scene.state);
@@ -92,7 +94,7 @@ void BM_GravityAndCameraSteps(benchmark::State& bench) {
 BENCHMARK(BM_GravityAndCameraSteps);
 
 void BM_ReadoutTexts(benchmark::State& bench) {
-    Scene scene;
+    SimScene scene;
     GravityStep(scene.star, scene.planet, scene.state);
     for (auto _ : bench) {
         for (int line = 0; line < kReadoutLines; ++line)

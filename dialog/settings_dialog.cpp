@@ -2,14 +2,13 @@
 
 #include "draw2d.h"
 #include "end_program.h"
-#include "graphics.h"
+#include "flip.h"
 #include "graphics3d.h"
 #include "graphics_modes.h"
+#include "graphics_target.h"
 #include "gui.h"
 #include "pixmap.h"
 #include "resolution_list.h"
-
-#include <GL/gl.h>
 
 #include <cstdlib>
 #include <string>
@@ -23,22 +22,10 @@ TGadget* Create(int gadgetClass, const char* text, int x, int y, int w, int h, T
     return TGUIDriver::CreateGadget(gadgetClass, text, x, y, w, h, group, style);
 }
 
-void BeginCanvas2D() {
-    Begin2D();
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, GraphicsWidth(), GraphicsHeight(), 0, -1, 1);
-}
-
-void EndCanvas2D() {
-    End2D();
-}
-
 } // namespace
 
-DialogPosition DialogWindowPosition(int workWidth, int workHeight) {
-    return {workWidth / 2 - kDialogWidth / 2, workHeight / 2 - kDialogHeight / 2};
+DialogPosition DialogWindowPosition(int workX, int workY, int workWidth, int workHeight) {
+    return {workX + workWidth / 2 - kDialogWidth / 2, workY + workHeight / 2 - kDialogHeight / 2};
 }
 
 int LogoCanvasHeight(const TPixmap* logo) {
@@ -81,7 +68,8 @@ DisplayChoice LaunchChoice(int item, int fullscreenState) {
 SettingsDialog& BuildSettingsDialog() {
     SettingsDialog& d = settingsDialog;
     TGadget* desktop = Desktop();
-    DialogPosition position = DialogWindowPosition(desktop->ClientWidth(), desktop->ClientHeight());
+    DialogPosition position = DialogWindowPosition(desktop->ClientX(), desktop->ClientY(),
+                                                   desktop->ClientWidth(), desktop->ClientHeight());
     d.redrawTimer = TTimer::Create(60);
     delete d.logo;
     d.logo = LoadPixmap("logo/logo.png");
@@ -113,12 +101,12 @@ SettingsDialog& BuildSettingsDialog() {
 
 void PaintSettingsDialog(const SettingsDialog& dialog) {
     SetGraphics(CanvasGraphics(dialog.canvas));
-    BeginCanvas2D();
+    Begin2D(); // face culling off, a pixel projection
     if (dialog.logo)
         DrawPixmap(dialog.logo, float(kDialogWidth / 2 - dialog.logo->width / 2), 0);
     else
         Cls();
-    EndCanvas2D();
+    End2D();
     Flip(1);
 }
 
@@ -131,6 +119,7 @@ DisplayChoice LaunchSettingsDialog(SettingsDialog& dialog) {
 }
 
 DisplayChoice RunSettingsDialog() {
+    if (!StartGUI()) EndProgramOnError(GUIError());
     SettingsDialog& dialog = BuildSettingsDialog();
     for (;;) {
         int event = WaitEvent();

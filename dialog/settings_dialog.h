@@ -7,7 +7,8 @@ struct TPixmap;
 struct TTimer;
 
 // Shows the settings dialog and returns the choice after "Launch Demo", the dialog window
-// gone. "Cancel", the close box and a terminate request end the program instead.
+// gone. "Cancel", the close box and a terminate request end the program instead; without an X
+// display it ends with one line on stderr and status 1.
 DisplayChoice RunSettingsDialog();
 
 // The dialog's parts, made once; the timer and the logo outlive the window.
@@ -45,8 +46,9 @@ inline constexpr DialogControlRect kCancelRect{256, 86, 128, 24};
 struct DialogPosition {
     int x, y;
 };
-// The window's top-left corner on a desktop work area of that size, centred by integer halves.
-DialogPosition DialogWindowPosition(int workWidth, int workHeight);
+// The window's top-left corner, centred by integer halves on the desktop work area that starts
+// at (workX, workY) and has that size.
+DialogPosition DialogWindowPosition(int workX, int workY, int workWidth, int workHeight);
 // The logo's own height; without a logo the canvas keeps the designed height and shows black.
 int LogoCanvasHeight(const TPixmap* logo);
 

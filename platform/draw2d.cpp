@@ -2,7 +2,7 @@
 
 #include "font8x16.h"
 #include "gl_state.h"
-#include "graphics.h"
+#include "graphics_target.h"
 #include "pixmap.h"
 
 #include <GL/glx.h>

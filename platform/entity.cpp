@@ -1,6 +1,5 @@
 #include "entity.h"
 
-#include "gl_state.h"
 #include "mat4.h"
 
 #include <algorithm>
@@ -155,14 +154,12 @@ TMesh* TMesh::CreateSphere(int segments, TEntity* parent) {
     TMesh* mesh = Create<TMesh>(EntityKind::Mesh, parent);
     mesh->shape = MeshShape::Sphere;
     mesh->segments = std::clamp(segments, 3, 100);
-    PrepareMeshGeometry(mesh);
     return mesh;
 }
 
 TMesh* TMesh::CreateCube(TEntity* parent) {
     TMesh* mesh = Create<TMesh>(EntityKind::Mesh, parent);
     mesh->shape = MeshShape::Cube;
-    PrepareMeshGeometry(mesh);
     return mesh;
 }
 

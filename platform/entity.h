@@ -11,6 +11,17 @@ struct TTexture;
 // Positions, rotations and scales are singles; the math needs no display.
 
 enum class EntityKind { Pivot, Mesh, Camera };
+
+// EntityFX bits and EntityBlend modes, the integers that those take.
+enum : int {
+    FX_FULLBRIGHT = 1, // full colour, unlit
+    FX_BOTHSIDES = 16, // back faces drawn too
+};
+enum : int {
+    BLEND_ALPHA = 1,    // source x alpha over destination x (1 - alpha)
+    BLEND_MULTIPLY = 2, // source x destination
+    BLEND_ADD = 3,      // source x alpha added to destination
+};
 enum class MeshShape { None, Sphere, Cube };
 
 struct TEntity {
@@ -27,8 +38,8 @@ struct TEntity {
     int segments = 0;
     float color[3] = {1, 1, 1}; // 0..1
     float alpha = 1;
-    int blend = 1; // 1 alpha, 2 multiply, 3 add
-    int fx = 0;    // 1 full-bright, 16 both faces
+    int blend = BLEND_ALPHA;
+    int fx = 0; // FX_* bits
     TTexture* texture = nullptr;
 
     // Camera.

@@ -1,12 +1,11 @@
 #pragma once
 
 // OpenGL with the buffer-object entry points (GL 1.5), and the GL objects that the modules keep
-// for the display's context. The display creates them when it opens and releases them, with its
-// context current, before it closes; so a frame never creates a GL object.
+// for the display's context. The display creates them when it opens (mesh geometry: the first
+// render that draws the shape) and releases them, with its context current, before it closes.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
-struct TEntity;
 struct TTexture;
 
 // Textures: made at creation when a display is open, else when one opens.
@@ -14,10 +13,8 @@ void EnsureTextureName(TTexture* texture);
 void CreateTextureNames();
 void ReleaseTextureNames();
 
-// Mesh geometry in buffer objects, one per shape (and sphere segment count), shared by meshes.
-// Preparing does nothing while no display is open.
-void PrepareMeshGeometry(const TEntity* mesh);
-void PrepareAllMeshGeometry();
+// Mesh geometry in buffer objects, one per shape (and sphere segment count), shared by meshes;
+// the renderer makes a shape's the first time it draws one.
 void ReleaseMeshGeometry();
 
 // The 2D module's glyph texture for the current context. Preparing also drops a record left by

@@ -3,8 +3,9 @@
 #include "display_config.h"
 #include "display_watcher.h"
 #include "gl_state.h"
-#include "graphics.h"
+#include "graphics_target.h"
 #include "input.h"
+#include "system.h"
 
 #include <GL/glx.h>
 #include <SDL.h>
@@ -38,6 +39,8 @@ Desktop desktop;
 constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
               kAccumBuffer = 32;
 constexpr int kDefaultBuffers = kBackBuffer | kDepthBuffer | kAccumBuffer;
+// The mode argument: 1 fullscreen; 2, or any other, a window.
+constexpr int kFullscreenMode = 1;
 
 void MakeCurrent(TGraphics*) {
     // SDL skips the call while it believes its context current, but the dialog's canvas
@@ -63,8 +66,10 @@ bool Fail(std::string reason) {
 }
 
 bool StartVideo() {
+    StartInputEvents();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM are ours
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the ending signals are ours
+        if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     }
     // Without a display SDL falls back to drivers that show nothing.
@@ -168,7 +173,7 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
     if (!StartVideo())
         return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
 
-    const bool fullscreen = mode == 1;
+    const bool fullscreen = mode == kFullscreenMode;
     // Fullscreen shows the primary monitor in the mode asked for, from its corner; a window
     // opens centred on it.
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -234,7 +239,6 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
 
     CreateTextureNames();
     Prepare2DResources();
-    PrepareAllMeshGeometry();
     FlushInput();
     return true;
 }

@@ -2,7 +2,14 @@
 
 #include <string>
 
-// The GUI toolkit layer over FLTK: gadgets, the event queue and timers.
+// The GUI toolkit layer over FLTK: gadgets (the desktop, a window and the controls in it), the
+// event queue and timers. It places and identifies its windows on the X desktop (work area,
+// frames, class, icon) and reports failure to the caller; it prints nothing and never ends the
+// process. No layout beyond fixed positions, no resizing, no threads.
+//   gui_gadgets.cpp  the gadget tree and what each gadget answers
+//   gui_widgets.cpp  the FLTK widgets behind the gadget classes
+//   gui_events.cpp   the event queue, WaitEvent and timers
+//   desktop_x11.cpp  work area, frame extents and window hints on X11
 
 enum : int {
     GADGET_DESKTOP = 0,
@@ -42,9 +49,13 @@ struct TGadget {
     int gadgetClass = 0;
     TGadgetImpl* impl = nullptr;
 
+    // The desktop: the primary monitor's work area, in screen pixels. Other gadgets: their
+    // client area, at (ClientX, ClientY) from their own top-left corner.
+    int ClientX();
+    int ClientY();
     int ClientWidth();
     int ClientHeight();
-    void SetLayout(int left, int right, int top, int bottom);
+    void SetLayout(int left, int right, int top, int bottom); // windows keep their size
     void Activate(int command);
     void SetSelected(int selected);
     int State(); // buttons: 1 selected, 0 not, -1 indeterminate
@@ -72,6 +83,12 @@ struct TGUIDriver {
     static TGadget* CreateGadget(int gadgetClass, const std::string& text, int x, int y, int w,
                                  int h, TGadget* group, int style);
 };
+
+// Opens the toolkit's connection to the X display. False, with the reason in GUIError(), when
+// there is none; windows cannot be made then (CreateGadget gives nullptr) and the desktop
+// reports an empty work area.
+bool StartGUI();
+const char* GUIError();
 
 TGadget* Desktop();
 TGraphics* CanvasGraphics(TGadget* canvas);

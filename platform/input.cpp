@@ -1,3 +1,5 @@
+// The window system's side of polled input: SDL's events, turned into Windows virtual-key codes
+// and fed into the state (input_state.cpp), and the pointer moved on the display.
 #include "input.h"
 
 #include "graphics3d.h"
@@ -7,14 +9,9 @@
 
 namespace {
 
-constexpr int kKeys = 256;
-constexpr int kButtons = 4; // 1 left, 2 right, 3 middle
-
-bool keyDown[kKeys];
-int keyHits[kKeys];
-bool buttonDown[kButtons];
-int mouseX = 0, mouseY = 0;
-bool closeRequested = false;
+// The buttons that SDL reports held: while any is, SDL keeps reporting the pointer outside
+// the window too.
+unsigned heldButtons = 0;
 
 // Windows virtual-key code of an SDL scancode; 0 for keys we do not name.
 int VirtualKey(SDL_Scancode code) {
@@ -126,12 +123,6 @@ int Button(Uint8 sdlButton) {
     }
 }
 
-bool AnyButtonDown() {
-    for (bool down : buttonDown)
-        if (down) return true;
-    return false;
-}
-
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
@@ -146,9 +137,10 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
         InputMouseMove(e.button.x, e.button.y);
         if (int button = Button(e.button.button)) {
-            InputMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
-            // While a button is held the pointer keeps reporting outside the window too.
-            SDL_CaptureMouse(AnyButtonDown() ? SDL_TRUE : SDL_FALSE);
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            InputMouseButton(button, down);
+            heldButtons = down ? heldButtons | 1u << button : heldButtons & ~(1u << button);
+            SDL_CaptureMouse(heldButtons ? SDL_TRUE : SDL_FALSE);
         }
         break;
     case SDL_WINDOWEVENT:
@@ -162,85 +154,32 @@ void HandleEvent(const SDL_Event& e) {
     }
 }
 
-} // namespace
-
-void PollSystemEvents() {
+void HandlePendingEvents() {
     // A termination signal stands as a close request until the program ends.
-    if (TerminateSignalled()) closeRequested = true;
+    if (TerminateSignalled()) InputCloseRequest();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event e;
     while (SDL_PollEvent(&e))
         HandleEvent(e);
 }
 
-int KeyHit(int key) {
-    PollSystemEvents();
-    if (key < 0 || key >= kKeys) return 0;
-    const int hits = keyHits[key];
-    keyHits[key] = 0;
-    return hits;
+void DropPendingEvents() {
+    // Key and mouse events still queued belong to the past as well; window events stay.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    }
+    heldButtons = 0;
 }
 
-int KeyDown(int key) {
-    PollSystemEvents();
-    return key >= 0 && key < kKeys && keyDown[key] ? 1 : 0;
-}
+} // namespace
 
-int MouseX() {
-    PollSystemEvents();
-    return mouseX;
-}
-
-int MouseY() {
-    PollSystemEvents();
-    return mouseY;
-}
-
-int MouseDown(int button) {
-    PollSystemEvents();
-    return button > 0 && button < kButtons && buttonDown[button] ? 1 : 0;
-}
-
-int CloseRequest() {
-    PollSystemEvents();
-    const bool requested = closeRequested;
-    closeRequested = false;
-    return requested ? 1 : 0;
+void StartInputEvents() {
+    SetInputEventSource({HandlePendingEvents, DropPendingEvents});
 }
 
 void MoveMouse(int x, int y) {
     if (SDL_Window* window = DisplayWindow()) SDL_WarpMouseInWindow(window, x, y);
     // The first frame must see the new position before the pointer's motion event arrives.
     InputMouseMove(x, y);
-}
-
-void FlushInput() {
-    // Key and mouse events still queued belong to the past as well; window events stay.
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
-    }
-    for (int i = 0; i < kKeys; ++i)
-        keyDown[i] = false, keyHits[i] = 0;
-    for (bool& down : buttonDown)
-        down = false;
-    closeRequested = false;
-}
-
-void InputKey(int key, bool down) {
-    if (key < 0 || key >= kKeys) return;
-    if (down && !keyDown[key]) ++keyHits[key];
-    keyDown[key] = down;
-}
-
-void InputMouseMove(int x, int y) {
-    mouseX = x, mouseY = y;
-}
-
-void InputMouseButton(int button, bool down) {
-    if (button > 0 && button < kButtons) buttonDown[button] = down;
-}
-
-void InputCloseRequest() {
-    closeRequested = true;
 }

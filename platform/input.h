@@ -25,6 +25,16 @@ void MoveMouse(int x, int y);
 void FlushInput(); // all keys and buttons up, all counts zero
 void PollSystemEvents();
 
+// Where the queries' events come from. The state itself needs no display; the display's start
+// installs SDL's event queue (StartInputEvents) and until then only the Input* feeds move it.
+struct InputEventSource {
+    void (*handlePending)() = nullptr; // every query runs it first
+    void (*dropPending)() = nullptr;   // FlushInput runs it: queued keys and mouse are the past
+};
+void SetInputEventSource(InputEventSource source);
+// SDL's event queue and the termination signal as the source.
+void StartInputEvents();
+
 void InputKey(int key, bool down);
 void InputMouseMove(int x, int y);
 void InputMouseButton(int button, bool down);

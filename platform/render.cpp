@@ -1,7 +1,7 @@
 #include "entity.h"
 #include "gl_state.h"
-#include "graphics.h"
 #include "graphics3d.h"
+#include "graphics_target.h"
 #include "mat4.h"
 #include "texture.h"
 
@@ -96,7 +96,7 @@ const Geometry* FindGeometry(int key) {
     return nullptr;
 }
 
-void Upload(int key) {
+const Geometry& Upload(int key) {
     std::vector<Vertex> vertices;
     std::vector<GLushort> indices;
     if (key == 0)
@@ -117,6 +117,15 @@ void Upload(int key) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     geometries.push_back(g);
+    return geometries.back();
+}
+
+// A shape's buffers are made the first time a mesh of that shape is drawn, and kept until the
+// display closes.
+const Geometry& GeometryOf(const TEntity* mesh) {
+    const int key = GeometryKey(mesh);
+    const Geometry* g = FindGeometry(key);
+    return g ? *g : Upload(key);
 }
 
 // Perspective with a 90 degree horizontal view: x_ndc = x / -z, y_ndc = y * aspect / -z.
@@ -140,13 +149,12 @@ Mat4 WorldOf(const TEntity* entity) {
 }
 
 void DrawMesh(const TEntity* mesh, const Mat4& world, const Mat4& view) {
-    const Geometry* g = FindGeometry(GeometryKey(mesh));
-    if (!g) return;
+    const Geometry* g = &GeometryOf(mesh);
     glLoadMatrixd((view * world).m);
 
-    const float light = mesh->fx & 1 ? 1.0f : kAmbient;
+    const float light = mesh->fx & FX_FULLBRIGHT ? 1.0f : kAmbient;
     glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light, mesh->alpha);
-    if (mesh->fx & 16)
+    if (mesh->fx & FX_BOTHSIDES)
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
@@ -173,10 +181,10 @@ void DrawMesh(const TEntity* mesh, const Mat4& world, const Mat4& view) {
 
 void SetBlend(int mode) {
     switch (mode) {
-    case 2:
+    case BLEND_MULTIPLY:
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
         break;
-    case 3:
+    case BLEND_ADD:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         break;
     default:
@@ -205,7 +213,7 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
         TEntity* e = entities[i];
         if (e->kind != EntityKind::Mesh || e->alpha <= 0) continue;
         const Mat4 w = WorldOf(e);
-        if (e->alpha < 1 || e->blend == 2 || e->blend == 3) {
+        if (e->alpha < 1 || e->blend == BLEND_MULTIPLY || e->blend == BLEND_ADD) {
             double d2 = 0;
             for (int k = 0; k < 3; ++k) {
                 const double d = w.at(k, 3) - cameraWorld.at(k, 3);
@@ -230,17 +238,6 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
 }
 
 } // namespace
-
-void PrepareMeshGeometry(const TEntity* mesh) {
-    if (!DisplayOpen() || mesh->kind != EntityKind::Mesh || mesh->shape == MeshShape::None) return;
-    const int key = GeometryKey(mesh);
-    if (!FindGeometry(key)) Upload(key);
-}
-
-void PrepareAllMeshGeometry() {
-    for (const TEntity* e : AllEntities())
-        PrepareMeshGeometry(e);
-}
 
 void ReleaseMeshGeometry() {
     for (Geometry& g : geometries) {

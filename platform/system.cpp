@@ -8,14 +8,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
 
 namespace {
 
-std::string appFile;
-std::string appDir;
 // Requests to end, from a user, a terminal or a session: the program ends as on its close box.
 // Every other signal keeps its default action: the crash signals and SIGABRT still dump core
 // and report the crash in the status, SIGKILL and SIGSTOP cannot be caught, and the display
@@ -32,11 +31,15 @@ void OnTerminateSignal(int) {
     errno = saved;
 }
 
+std::string appName;
+// Made when the name is given, so the handler below only writes it.
+std::string displayLostMessage = "lost the connection to the X display\n";
+
 // A lost X server is fatal to Xlib. Say so in one line and leave at once: exit handlers would
 // talk to the dead connection.
 int OnDisplayLost(Display*) {
-    static const char message[] = "gravity-demo: lost the connection to the X display\n";
-    [[maybe_unused]] ssize_t written = write(2, message, sizeof message - 1);
+    [[maybe_unused]] ssize_t written =
+        write(2, displayLostMessage.data(), displayLostMessage.size());
     _exit(1);
 }
 
@@ -58,9 +61,10 @@ std::string ExecutablePath(const char* argv0) {
 } // namespace
 
 void StartPlatform(const char* argv0) {
-    appFile = ExecutablePath(argv0);
+    const std::string appFile = ExecutablePath(argv0);
     size_t slash = appFile.rfind('/');
-    appDir = slash == std::string::npos ? "." : appFile.substr(0, slash == 0 ? 1 : slash);
+    const std::string appDir =
+        slash == std::string::npos ? "." : appFile.substr(0, slash == 0 ? 1 : slash);
     // Should the folder be unreachable, relative asset paths resolve where we were started;
     // the dialog copes with a missing logo.
     [[maybe_unused]] int changed = chdir(appDir.c_str());
@@ -84,11 +88,15 @@ void StartPlatform(const char* argv0) {
         sigaction(signal, &action, nullptr);
 }
 
-const std::string& AppFile() {
-    return appFile;
+void AppName(const char* name) {
+    appName = name ? name : "";
+    displayLostMessage = ErrorLine("lost the connection to the X display");
 }
-const std::string& AppDir() {
-    return appDir;
+const char* AppName() {
+    return appName.c_str();
+}
+std::string ErrorLine(const std::string& reason) {
+    return appName.empty() ? reason + "\n" : appName + ": " + reason + "\n";
 }
 
 unsigned MilliSecs() {

@@ -2,12 +2,16 @@
 
 #include <string>
 
-// Start-up: records the executable's full path and folder and makes the folder the working
-// directory; starts the display watcher; installs the handling that turns SIGINT, SIGTERM,
-// SIGHUP and SIGQUIT into a close request.
+// Start-up: makes the executable's folder the working directory; starts the display watcher;
+// installs the handling that turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into a close request.
 void StartPlatform(const char* argv0);
-const std::string& AppFile();
-const std::string& AppDir();
+
+// The program's name, given once at start-up: it begins every error line the platform or the
+// program prints, and it is the windows' class (WM_CLASS). "" until given.
+void AppName(const char* name);
+const char* AppName();
+// "name: reason" and a newline, as the program prints a reason to stderr.
+std::string ErrorLine(const std::string& reason);
 
 unsigned MilliSecs(); // milliseconds, wrapping as a 32-bit count
 

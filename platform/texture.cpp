@@ -1,8 +1,8 @@
 #include "texture.h"
 
 #include "gl_state.h"
-#include "graphics.h"
 #include "graphics3d.h"
+#include "graphics_target.h"
 
 #include <algorithm>
 #include <vector>
@@ -16,11 +16,10 @@ std::vector<TTexture*>& textures = *new std::vector<TTexture*>;
 
 } // namespace
 
-TTexture* TTexture::CreateTexture(int width, int height, int flags, int) {
+TTexture* TTexture::CreateTexture(int width, int height, int, int) {
     TTexture* texture = new TTexture;
     texture->width = std::max(width, 1);
     texture->height = std::max(height, 1);
-    texture->flags = flags;
     textures.push_back(texture);
     if (DisplayOpen()) EnsureTextureName(texture);
     return texture;
@@ -52,23 +51,6 @@ void ReleaseTextureNames() {
         if (texture->glName) glDeleteTextures(1, &texture->glName);
         texture->glName = 0;
     }
-}
-
-void ScaleTexture(TTexture* texture, float u, float v) {
-    texture->scaleU = u, texture->scaleV = v;
-}
-
-void PositionTexture(TTexture* texture, float u, float v) {
-    texture->positionU = u, texture->positionV = v;
-}
-
-void TextureMatrix(const TTexture* texture, double out[16]) {
-    std::fill(out, out + 16, 0.0);
-    out[0] = 1.0 / double(texture->scaleU);
-    out[5] = 1.0 / double(texture->scaleV);
-    out[10] = out[15] = 1;
-    out[12] = -double(texture->positionU);
-    out[13] = -double(texture->positionV);
 }
 
 void BackBufferToTex(TTexture* texture, int, int) {

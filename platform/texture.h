@@ -4,7 +4,6 @@
 struct TTexture {
     unsigned glName = 0; // 0 until a display is open
     int width = 0, height = 0;
-    int flags = 0;
     float scaleU = 1, scaleV = 1;
     float positionU = 0, positionV = 0;
 

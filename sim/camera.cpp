@@ -1,7 +1,7 @@
 #include "camera.h"
 
 #include "entity.h"
-#include "graphics.h"
+#include "graphics_target.h"
 #include "input.h"
 
 namespace {

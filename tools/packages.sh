@@ -16,7 +16,7 @@ run_packages=(
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xserver-xorg-core xserver-xorg-video-dummy openbox icewm x11-utils x11-xserver-utils
-    xdotool libxtst-dev libxrandr-dev
+    xdotool libxtst-dev
     dpkg-dev file desktop-file-utils lintian appstream groff-base python3-debian
     clang valgrind python3
 )

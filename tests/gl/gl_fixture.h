@@ -6,8 +6,8 @@
 
 #include "draw2d.h"
 #include "entity.h"
-#include "graphics.h"
 #include "graphics3d.h"
+#include "graphics_target.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

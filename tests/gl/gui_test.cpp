@@ -1,7 +1,7 @@
 // The GUI layer on a real X server: timers, the event queue, radio groups, the combo box,
 // freeing windows, the canvas's paint requests and texts shown as typed.
 
-#include "graphics.h"
+#include "graphics_target.h"
 #include "gui.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 namespace {
 
@@ -223,14 +224,41 @@ TEST(Gui, CanvasAsksForPaintOnRequestAndDrawsInItsOwnGraphics) {
     SetGraphics(before);
 }
 
-TEST(Gui, DesktopIsTheWorkArea) {
+// The test server has one monitor and openbox without panels: the work area is the screen.
+TEST(Gui, DesktopIsThePrimaryMonitorsWorkArea) {
     TGadget* desktop = TGUIDriver::CreateGadget(GADGET_DESKTOP, "", 0, 0, 0, 0, nullptr, 0);
     EXPECT_EQ(desktop, Desktop());
-    int x, y, w, h;
-    Fl::screen_work_area(x, y, w, h, 0);
-    EXPECT_EQ(desktop->ClientWidth(), w);
-    EXPECT_EQ(desktop->ClientHeight(), h);
-    EXPECT_GT(w, 0);
+    ASSERT_TRUE(StartGUI()) << GUIError();
+    EXPECT_EQ(desktop->ClientX(), 0);
+    EXPECT_EQ(desktop->ClientY(), 0);
+    EXPECT_EQ(desktop->ClientWidth(), DisplayWidth(fl_display, fl_screen));
+    EXPECT_EQ(desktop->ClientHeight(), DisplayHeight(fl_display, fl_screen));
+}
+
+// A panel along the bottom edge, as a dock reserves it (_NET_WM_STRUT_PARTIAL), is not work
+// area, whether the window manager counts it in _NET_WORKAREA or not.
+TEST(Gui, APanelsStrutIsCutFromTheWorkArea) {
+    ASSERT_TRUE(StartGUI()) << GUIError();
+    Display* d = fl_display;
+    const int screenW = DisplayWidth(d, fl_screen), screenH = DisplayHeight(d, fl_screen);
+    const int panel = 40;
+    XSetWindowAttributes attributes = {};
+    attributes.override_redirect = True; // placed where it is put, as some panels are
+    ::Window dock =
+        XCreateWindow(d, RootWindow(d, fl_screen), 0, screenH - panel, unsigned(screenW), panel, 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    long strut[12] = {0, 0, 0, panel, 0, 0, 0, 0, 0, 0, 0, screenW - 1};
+    XChangeProperty(d, dock, XInternAtom(d, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+    XMapWindow(d, dock);
+    XSync(d, False);
+    TGadget* desktop = Desktop();
+    EXPECT_EQ(desktop->ClientY(), 0);
+    EXPECT_EQ(desktop->ClientHeight(), screenH - panel);
+    EXPECT_EQ(desktop->ClientWidth(), screenW);
+    XDestroyWindow(d, dock);
+    XSync(d, False);
+    EXPECT_EQ(desktop->ClientHeight(), screenH);
 }
 
 // The widest run of dark pixels in rows y0..y1 of the window's columns x0..x1, as shown.

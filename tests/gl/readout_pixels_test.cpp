@@ -4,6 +4,7 @@
 #include "gl_fixture.h"
 #include "gravity.h"
 #include "input.h"
+#include "scene.h"
 
 #include <string>
 #include <vector>
@@ -25,12 +26,10 @@ protected:
         GlTest::SetUp();
         if (HasFatalFailure()) return;
         FlushInput();
-        TEntity* star = TPivot::CreatePivot();
-        TEntity* planet = TPivot::CreatePivot();
-        PositionEntity(planet, -25, 0, 0);
-        GravityStep(star, planet, state);
-        FreeEntity(star);
-        FreeEntity(planet);
+        const Scene bodies = BuildBodies();
+        GravityStep(bodies.star, bodies.planet, state);
+        FreeEntity(bodies.star);
+        FreeEntity(bodies.planet);
         for (int line = 0; line < kReadoutLines; ++line)
             texts.push_back(ReadoutText(line, state));
 

@@ -1,9 +1,8 @@
 // Pictures rendered by the engine on a real X server with Mesa, read back before the flip.
 #include "gl_fixture.h"
 
+#include "flip.h"
 #include "scene.h"
-
-#include "texture.h"
 
 #include <cmath>
 
@@ -170,22 +169,16 @@ TEST_F(RenderTest, BlendedMeshesComeFarthestFirstAndBehindOpaqueOnes) {
     EXPECT_TRUE(Near(ReadPixel(20, 20), {64, 128, 0}, 2));
 }
 
-// The program's scene: a star and, through it, the translucent grid plane.
+// The program's own star and, through it, its translucent grid plane, seen from cameras of the
+// tests' own.
 class GridTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        TMesh* star = Sphere(0, 0, 0, 255, 255, 0);
-        TTexture* texture = CreateGridTexture();
-        TMesh* grid = TMesh::CreateCube(star);
-        EntityFX(grid, 17);
-        EntityAlpha(grid, 0.25f);
-        EntityColor(grid, 0, 0, 255);
-        ScaleEntity(grid, 50, 1e-10f, 50);
-        EntityTexture(grid, texture, 0, 0);
-        ScaleTexture(texture, 0.02f, 0.02f);
-        PositionTexture(texture, 0.5f, 0.5f);
-        EntityBlend(grid, 3);
+        Scene scene = BuildBodies();
+        FreeEntity(scene.planet);
+        FreeEntity(scene.cameraPivot); // with the scene's camera
+        BuildGridPlane(scene);
     }
 
     // From 10 units straight above or below one world unit is 32 pixels and one texel one

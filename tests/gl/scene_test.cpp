@@ -2,6 +2,7 @@
 // before the flip.
 #include "gl_fixture.h"
 
+#include "flip.h"
 #include "gravity.h"
 #include "input.h"
 #include "run_sequence.h"

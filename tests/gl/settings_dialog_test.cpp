@@ -1,9 +1,9 @@
 // The settings dialog built for real on the test X server, its list fed with chosen modes: the
 // launch steps read the real gadgets, and the paint puts the logo into the canvas.
 
-#include "graphics.h"
 #include "graphics3d.h"
 #include "graphics_modes.h"
+#include "graphics_target.h"
 #include "gui.h"
 #include "resolution_list.h"
 #include "settings_dialog.h"

@@ -1,8 +1,9 @@
 #include "camera.h"
 
 #include "entity.h"
-#include "graphics.h"
+#include "graphics_target.h"
 #include "input.h"
+#include "scene.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,19 @@
 
 namespace {
 
-// The scene's camera rig: the pivot on the star, the camera 40 units behind it.
+// The program's own camera rig: the pivot on the star, the camera where the scene puts it.
 class Camera : public testing::Test {
 protected:
     void SetUp() override {
         FlushInput();
         previous = CurrentGraphics();
         UseDisplay(1024, 768);
-        PositionEntity(camera, 0, 0, -40);
     }
     void TearDown() override {
         FlushInput();
         SetGraphics(previous);
         FreeEntity(star); // with the pivot and the camera
+        FreeEntity(bodies.planet);
     }
 
     void UseDisplay(int width, int height) {
@@ -46,9 +47,10 @@ protected:
 
     TGraphics display;
     TGraphics* previous = nullptr;
-    TEntity* star = TPivot::CreatePivot();
-    TEntity* pivot = TPivot::CreatePivot(star);
-    TEntity* camera = TCamera::CreateCamera(pivot);
+    Scene bodies = BuildBodies();
+    TEntity* star = bodies.star;
+    TEntity* pivot = bodies.cameraPivot;
+    TEntity* camera = bodies.camera;
 };
 
 TEST_F(Camera, RangeMappingIsLinearAndUnclamped) {

@@ -256,11 +256,11 @@ TEST(EntityAppearance, ColorIsScaledAndCreationOrderKept) {
 }
 
 TEST(TextureTransform, DrawnIsTexelOverScaleMinusPosition) {
-    TTexture* texture = TTexture::CreateTexture(64, 64, 1, 1);
-    ScaleTexture(texture, 0.02f, 0.02f);
-    PositionTexture(texture, 0.5f, 0.5f);
+    TTexture texture; // the transform is plain numbers: no display, no GL texture
+    ScaleTexture(&texture, 0.02f, 0.02f);
+    PositionTexture(&texture, 0.5f, 0.5f);
     double m[16];
-    TextureMatrix(texture, m);
+    TextureMatrix(&texture, m);
     const double uv[][2] = {{0, 0}, {1, 1}, {0.5, 0.25}, {0.01, 0.99}};
     for (const auto& t : uv) {
         const double s = m[0] * t[0] + m[4] * t[1] + m[12];

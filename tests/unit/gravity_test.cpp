@@ -4,6 +4,7 @@
 #include "input.h"
 #include "number_text.h"
 #include "random.h"
+#include "scene.h"
 
 #include <gtest/gtest.h>
 
@@ -43,16 +44,13 @@ void Press(int key) {
     InputKey(key, false);
 }
 
+// The program's own bodies, where the scene puts them.
 class Gravity : public testing::Test {
 protected:
-    void SetUp() override {
-        FlushInput();
-        ScaleEntity(planet, 0.5f, 0.5f, 0.5f);
-        PositionEntity(planet, -25, 0, 0);
-    }
+    void SetUp() override { FlushInput(); }
     void TearDown() override {
         FlushInput();
-        FreeEntity(star);
+        FreeEntity(star); // with the camera on its pivot
         FreeEntity(planet);
     }
 
@@ -94,8 +92,9 @@ protected:
         }
     }
 
-    TEntity* star = TPivot::CreatePivot();
-    TEntity* planet = TPivot::CreatePivot();
+    Scene bodies = BuildBodies();
+    TEntity* star = bodies.star;
+    TEntity* planet = bodies.planet;
     GravityState state;
 };
 
@@ -163,9 +162,9 @@ TEST_F(Gravity, OppositeArrowsCancel) {
 
 TEST_F(Gravity, F3DrawsANewPlanetDriftAndLeavesTheVelocities) {
     // A twin run without F3 gives the velocities the step must leave alone.
-    TEntity* twinStar = TPivot::CreatePivot();
-    TEntity* twinPlanet = TPivot::CreatePivot();
-    PositionEntity(twinPlanet, -25, 0, 0);
+    const Scene twinBodies = BuildBodies();
+    TEntity* twinStar = twinBodies.star;
+    TEntity* twinPlanet = twinBodies.planet;
     GravityState twin;
     for (int i = 0; i < 3; ++i) {
         GravityStep(star, planet, state);
@@ -267,9 +266,9 @@ struct RunResult {
 RunResult LongRun() {
     FlushInput();
     SeedRnd(kSeed);
-    TEntity* star = TPivot::CreatePivot();
-    TEntity* planet = TPivot::CreatePivot();
-    PositionEntity(planet, -25, 0, 0);
+    const Scene bodies = BuildBodies();
+    TEntity* star = bodies.star;
+    TEntity* planet = bodies.planet;
     RunResult r;
     for (int frame = 0; frame < kFrames; ++frame) {
         for (int key : {KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT}) {

@@ -7,10 +7,11 @@
 
 #include "camera.h"
 #include "entity.h"
-#include "graphics.h"
+#include "graphics_target.h"
 #include "gravity.h"
 #include "input.h"
 #include "random.h"
+#include "scene.h"
 
 #include <gtest/gtest.h>
 
@@ -94,13 +95,12 @@ TEST(LongRun, TenMillionFramesOfRandomKeysRunToTheEnd) {
         SeedRnd(seed);
         KeyScript script(seed++);
 
-        TMesh* star = TMesh::CreateSphere(32);
-        TMesh* planet = TMesh::CreateSphere(32);
-        ScaleEntity(planet, 0.5f, 0.5f, 0.5f);
-        if (!c.samePlace) PositionEntity(planet, -25, 0, 0);
-        TPivot* pivot = TPivot::CreatePivot(star);
-        TCamera* camera = TCamera::CreateCamera(pivot);
-        PositionEntity(camera, 0, 0, -40);
+        const Scene bodies = BuildBodies();
+        TMesh* star = bodies.star;
+        TMesh* planet = bodies.planet;
+        if (c.samePlace) PositionEntity(planet, 0, 0, 0);
+        TPivot* pivot = bodies.cameraPivot;
+        TCamera* camera = bodies.camera;
         GravityState state;
         state.starMassFactor = c.starMassFactor;
         state.planetMassFactor = c.planetMassFactor;

@@ -3,6 +3,7 @@
 #include "entity.h"
 #include "gravity.h"
 #include "input.h"
+#include "scene.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,18 @@
 
 namespace {
 
+// The program's own bodies, where the scene puts them.
 class Readout : public testing::Test {
 protected:
-    void SetUp() override {
-        FlushInput();
-        PositionEntity(planet, -25, 0, 0);
-    }
+    void SetUp() override { FlushInput(); }
     void TearDown() override {
         FlushInput();
-        FreeEntity(star);
-        FreeEntity(planet);
+        FreeEntity(bodies.star);
+        FreeEntity(bodies.planet);
     }
-    void Step() { GravityStep(star, planet, state); }
+    void Step() { GravityStep(bodies.star, bodies.planet, state); }
 
-    TEntity* star = TPivot::CreatePivot();
-    TEntity* planet = TPivot::CreatePivot();
+    Scene bodies = BuildBodies();
     GravityState state;
 };
 

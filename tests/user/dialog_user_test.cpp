@@ -61,24 +61,6 @@ void ExpectEndsWithoutView(user::Program& program, const char* how) {
     EXPECT_FALSE(viewSeen) << how << " opened a 3D display";
 }
 
-// The work area the window manager reports, else the whole screen.
-Size WorkArea() {
-    Display* d = user::Connection();
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    Size size{user::ScreenRect().width, user::ScreenRect().height};
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), 0, 4,
-                           False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
-        data && items == 4 && format == 32) {
-        const long* area = reinterpret_cast<const long*>(data);
-        size = {int(area[2]), int(area[3])};
-    }
-    if (data) XFree(data);
-    return size;
-}
-
 // The resolutions the dialog must offer, worked out from SDL's modes of display 0: exactly
 // 60 Hz, 720 lines or more, 16 bits or more, first of each size, in SDL's order.
 std::vector<Size> AdmittedModes(Size* desktop) {
@@ -209,7 +191,7 @@ std::string Text(user::Rgba p) {
 
 } // namespace
 
-TEST(Dialog, OpensCentredOnTheWorkAreaWithTheApplicationTitle) {
+TEST(Dialog, OpensWithTheApplicationTitleAtItsOuterSize) {
     user::Program program = user::Launch({GD_PROGRAM});
     user::WindowId dialog = user::WaitDialog(program);
     ASSERT_NE(dialog, 0u) << user::Describe(program);
@@ -217,11 +199,9 @@ TEST(Dialog, OpensCentredOnTheWorkAreaWithTheApplicationTitle) {
     EXPECT_TRUE(std::regex_match(user::WindowTitle(dialog),
                                  std::regex(R"(Gravity Demo by Marvolen \[[^\] ]+\])")))
         << user::WindowTitle(dialog);
-    // The 512 x 480 include the window manager's frame.
-    Size work = WorkArea();
+    // The 512 x 480 include the window manager's frame; where it opens on each desktop is
+    // DialogDesktop's.
     user::Rect frame = user::FrameRect(dialog);
-    EXPECT_EQ(frame.x, work.width / 2 - 256);
-    EXPECT_EQ(frame.y, work.height / 2 - 240);
     EXPECT_EQ(frame.width, 512);
     EXPECT_EQ(frame.height, 480);
 

@@ -23,9 +23,11 @@ std::unique_ptr<TPixmap> IconImage(int index) {
     return std::unique_ptr<TPixmap>(LoadPixmapFromMemory(file.data, file.size));
 }
 
+} // namespace
+
 // _NET_WM_ICON holds every size at once: width, height, then ARGB pixels, one per long.
-void SetX11Icon(Display* display, Window window) {
-    std::vector<unsigned long> data;
+bool SetX11WindowIcon(Display* display, unsigned long window) {
+    std::vector<Card> data;
     for (int i = 0; i < 3; ++i) {
         std::unique_ptr<TPixmap> image = IconImage(i);
         if (!image) continue;
@@ -35,21 +37,20 @@ void SetX11Icon(Display* display, Window window) {
         for (int n = 0; n < image->width * image->height; ++n, p += 4)
             data.push_back(Card(p[3]) << 24 | Card(p[0]) << 16 | Card(p[1]) << 8 | p[2]);
     }
-    if (data.empty()) return;
+    if (data.empty()) return false;
     Atom netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
     XChangeProperty(display, window, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(data.data()), int(data.size()));
     XFlush(display);
+    return true;
 }
-
-} // namespace
 
 void SetWindowIcon(SDL_Window* window) {
     if (!window) return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        SetX11Icon(info.info.x11.display, info.info.x11.window);
+        SetX11WindowIcon(info.info.x11.display, info.info.x11.window);
         return;
     }
     // Elsewhere SDL takes one image; the largest looks best when scaled.

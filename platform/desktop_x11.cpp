@@ -1,0 +1,265 @@
+#include "desktop_x11.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+Atom XAtom(Display* display, const char* name) {
+    return XInternAtom(display, name, False);
+}
+
+// Up to count 32-bit items of a property; false when it is not there in that form.
+bool ReadCardinals(Display* display, Window window, Atom property, Atom type, long* out,
+                   unsigned long count, unsigned long* got) {
+    Atom actualType;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, long(count), False, type, &actualType,
+                           &format, &items, &after, &data) != Success)
+        return false;
+    bool ok = data && format == 32 && actualType == type;
+    if (ok) {
+        *got = std::min(items, count);
+        std::copy_n(reinterpret_cast<long*>(data), *got, out);
+    }
+    if (data) XFree(data);
+    return ok;
+}
+
+// Windows come and go while we read them; an error about one that is gone is no error of ours.
+struct IgnoredErrors {
+    explicit IgnoredErrors(Display* d) : display(d) {
+        XSync(display, False);
+        previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~IgnoredErrors() {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    Display* display;
+    XErrorHandler previous;
+};
+
+// A manager names a window of its own on the root, which names itself again; a name left by a
+// manager that has ended points nowhere.
+bool ManagerRunning(Display* display, Window root) {
+    Atom check = XAtom(display, "_NET_SUPPORTING_WM_CHECK");
+    long named = 0, self = 0;
+    unsigned long got = 0;
+    return ReadCardinals(display, root, check, XA_WINDOW, &named, 1, &got) && got == 1 &&
+           ReadCardinals(display, Window(named), check, XA_WINDOW, &self, 1, &got) && got == 1 &&
+           self == named;
+}
+
+bool Empty(const DesktopRect& r) {
+    return r.width <= 0 || r.height <= 0;
+}
+
+DesktopRect Intersect(const DesktopRect& a, const DesktopRect& b) {
+    int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    int right = std::min(a.x + a.width, b.x + b.width);
+    int bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+DesktopRect ScreenRect(Display* display, int screen) {
+    return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
+DesktopRect PrimaryMonitor(Display* display, int screen) {
+    int eventBase, errorBase;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase)) return ScreenRect(display, screen);
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
+    if (!monitors) return ScreenRect(display, screen);
+    // With no primary set, the server lists the one it treats as such first.
+    XRRMonitorInfo* chosen = count > 0 ? &monitors[0] : nullptr;
+    for (int i = 0; i < count; ++i)
+        if (monitors[i].primary) chosen = &monitors[i];
+    DesktopRect rect = chosen ? DesktopRect{chosen->x, chosen->y, chosen->width, chosen->height}
+                              : ScreenRect(display, screen);
+    XRRFreeMonitors(monitors);
+    return rect;
+}
+
+// The rectangle a window's position on the screen covers; empty when it is not shown.
+DesktopRect ShownRect(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+// The windows that may reserve a strut: the manager's clients, and what lies up to three
+// levels below the root, where managers keep panels of their own inside frames like a client's
+// (icewm: frame, container, task bar). A client's own subwindows reserve nothing.
+std::vector<Window> StrutCandidates(Display* display, Window root) {
+    std::vector<Window> clients;
+    long list[1024];
+    unsigned long got = 0;
+    if (ReadCardinals(display, root, XAtom(display, "_NET_CLIENT_LIST"), XA_WINDOW, list, 1024,
+                      &got))
+        clients.assign(list, list + got);
+    std::sort(clients.begin(), clients.end());
+    std::vector<Window> windows = clients;
+    auto walk = [&](auto& self, Window parent, int depth) -> void {
+        Window rootReturn, parentReturn, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, parent, &rootReturn, &parentReturn, &children, &count)) return;
+        std::vector<Window> below(children, children + count);
+        if (children) XFree(children);
+        for (Window child : below) {
+            if (std::binary_search(clients.begin(), clients.end(), child)) continue;
+            windows.push_back(child);
+            if (depth < 3) self(self, child, depth + 1);
+        }
+    };
+    walk(walk, root, 1);
+    return windows;
+}
+
+// Cuts the window's struts from the area where they fall on the monitor. A strut is a band
+// along an edge of the whole screen; _NET_WM_STRUT_PARTIAL says which stretch of that edge it
+// covers, the older _NET_WM_STRUT covers all of it.
+void CutStruts(Display* display, Window window, const DesktopRect& screen,
+               const DesktopRect& monitor, DesktopRect& area) {
+    // Most windows have neither; one request tells.
+    int count = 0;
+    Atom* names = XListProperties(display, window, &count);
+    Atom strutAtoms[2] = {XAtom(display, "_NET_WM_STRUT_PARTIAL"), XAtom(display, "_NET_WM_STRUT")};
+    bool any = names && std::find_first_of(names, names + count, strutAtoms, strutAtoms + 2) !=
+                            names + count;
+    if (names) XFree(names);
+    if (!any) return;
+
+    long s[12];
+    unsigned long got = 0;
+    bool partial = ReadCardinals(display, window, XAtom(display, "_NET_WM_STRUT_PARTIAL"),
+                                 XA_CARDINAL, s, 12, &got) &&
+                   got == 12;
+    if (!partial) {
+        if (!ReadCardinals(display, window, XAtom(display, "_NET_WM_STRUT"), XA_CARDINAL, s, 4,
+                           &got) ||
+            got != 4)
+            return;
+        const long full[8] = {0, screen.height - 1, 0, screen.height - 1,
+                              0, screen.width - 1,  0, screen.width - 1};
+        std::copy_n(full, 8, s + 4);
+    }
+    if (s[0] <= 0 && s[1] <= 0 && s[2] <= 0 && s[3] <= 0) return;
+    if (Empty(Intersect(ShownRect(display, window), monitor))) return;
+
+    const int w = screen.width, h = screen.height;
+    const DesktopRect bands[4] = {
+        {0, int(s[4]), int(s[0]), int(s[5] - s[4] + 1)},                // left
+        {w - int(s[1]), int(s[6]), int(s[1]), int(s[7] - s[6] + 1)},    // right
+        {int(s[8]), 0, int(s[9] - s[8] + 1), int(s[2])},                // top
+        {int(s[10]), h - int(s[3]), int(s[11] - s[10] + 1), int(s[3])}, // bottom
+    };
+    for (int edge = 0; edge < 4; ++edge) {
+        if (s[edge] <= 0) continue;
+        DesktopRect cut = Intersect(bands[edge], monitor);
+        if (Empty(cut)) continue;
+        int right = area.x + area.width, bottom = area.y + area.height;
+        switch (edge) {
+        case 0:
+            area.x = std::max(area.x, cut.x + cut.width);
+            break;
+        case 1:
+            right = std::min(right, cut.x);
+            break;
+        case 2:
+            area.y = std::max(area.y, cut.y + cut.height);
+            break;
+        case 3:
+            bottom = std::min(bottom, cut.y);
+            break;
+        }
+        area.width = right - area.x;
+        area.height = bottom - area.y;
+    }
+}
+
+} // namespace
+
+// On one monitor _NET_WORKAREA alone would do, but a manager reports one rectangle for the
+// whole screen: with two monitors it is their bounding box, and a panel on one monitor shows in
+// it only where it reaches the screen's edge along its full length (icewm reports 0,0
+// 3200x1080 with its task bar on the primary). So the primary monitor is cut to
+// _NET_WORKAREA and then by every strut that lies on it.
+DesktopRect PrimaryWorkArea(Display* display, int screen) {
+    IgnoredErrors quiet(display);
+    const DesktopRect screenRect = ScreenRect(display, screen);
+    const DesktopRect monitor = PrimaryMonitor(display, screen);
+    Window root = RootWindow(display, screen);
+    if (!ManagerRunning(display, root)) return monitor;
+    DesktopRect area = monitor;
+
+    long desktop = 0, workAreas[4 * 64];
+    unsigned long got = 0;
+    if (!ReadCardinals(display, root, XAtom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL, &desktop,
+                       1, &got) ||
+        got != 1)
+        desktop = 0;
+    if (ReadCardinals(display, root, XAtom(display, "_NET_WORKAREA"), XA_CARDINAL, workAreas,
+                      4 * 64, &got) &&
+        got >= 4) {
+        const long* w =
+            workAreas + 4 * (desktop >= 0 && (desktop + 1) * 4 <= long(got) ? desktop : 0);
+        area = Intersect(area, {int(w[0]), int(w[1]), int(w[2]), int(w[3])});
+    }
+    for (Window window : StrutCandidates(display, root))
+        CutStruts(display, window, screenRect, monitor, area);
+    return Empty(area) ? monitor : area;
+}
+
+bool ManagerReportsFrames(Display* display, int screen) {
+    IgnoredErrors quiet(display);
+    Window root = RootWindow(display, screen);
+    if (!ManagerRunning(display, root)) return false;
+    unsigned long got = 0;
+    std::vector<long> supported(512);
+    if (!ReadCardinals(display, root, XAtom(display, "_NET_SUPPORTED"), XA_ATOM, supported.data(),
+                       supported.size(), &got))
+        return false;
+    long frameExtents = long(XAtom(display, "_NET_FRAME_EXTENTS"));
+    return std::find(supported.begin(), supported.begin() + long(got), frameExtents) !=
+           supported.begin() + long(got);
+}
+
+bool ReadFrameExtents(Display* display, unsigned long window, long extents[4]) {
+    unsigned long got = 0;
+    return ReadCardinals(display, window, XAtom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL,
+                         extents, 4, &got) &&
+           got == 4;
+}
+
+void SetFixedWindowHints(Display* display, unsigned long window) {
+    // The Motif hints' bits (Xm/MwmUtil.h). Without the "all" bit each field lists what is
+    // allowed, so leaving out minimise, maximise and resize removes them.
+    enum : long { kFunctionsField = 1, kDecorationsField = 2 };
+    enum : long { kFunctionMove = 4, kFunctionClose = 32 };
+    enum : long { kDecorBorder = 2, kDecorTitle = 8 };
+    long hints[5] = {kFunctionsField | kDecorationsField, kFunctionMove | kFunctionClose,
+                     kDecorBorder | kDecorTitle, 0, 0};
+    Atom motif = XAtom(display, "_MOTIF_WM_HINTS");
+    XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+void SetWindowClass(Display* display, unsigned long window, const char* name) {
+    std::string instance = name, windowClass = name;
+    XClassHint hint = {instance.data(), windowClass.data()};
+    XSetClassHint(display, window, &hint);
+}

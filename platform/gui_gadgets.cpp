@@ -1,0 +1,319 @@
+// The gadget tree: creating gadgets on their parents, the desktop, the top-level window on the
+// desktop, and what each gadget answers about itself. The widgets are gui_widgets.cpp's, the
+// desktop's facts desktop_x11.cpp's.
+
+#include "desktop_x11.h"
+#include "gui.h"
+#include "gui_internal.h"
+#include "system.h"
+#include "window_icon.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+#include <algorithm>
+
+namespace {
+
+struct Toolkit {
+    bool started = false;
+    std::string error; // why the display could not be opened
+};
+Toolkit toolkit;
+
+void StartToolkitOnce() {
+    if (!toolkit.started) StartToolkit();
+    toolkit.started = true;
+}
+
+// FLTK puts in an X I/O error handler of its own when it opens the display; the platform's
+// handler, if any, stays in charge. Without a display there is nothing to show, and FLTK,
+// asked to open one, would end the process with its own message.
+bool OpenDisplay() {
+    if (fl_display) return true;
+    if (!toolkit.error.empty()) return false;
+    XIOErrorHandler platformHandler = XSetIOErrorHandler(nullptr);
+    XSetIOErrorHandler(platformHandler);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char* name = XDisplayName(nullptr);
+        toolkit.error =
+            std::string("cannot open the X display ") + (*name ? name : "(DISPLAY is not set)");
+        return false;
+    }
+    fl_open_display(display);
+    XSetIOErrorHandler(platformHandler);
+    return true;
+}
+
+DesktopRect WorkArea() {
+    return OpenDisplay() ? PrimaryWorkArea(fl_display, fl_screen) : DesktopRect{};
+}
+
+// What the window manager reads when it takes a window over is what FLTK wrote while making
+// it, in the same requests that map it: the class "FLTK", Motif hints that still allow
+// minimise, an empty icon. The server is held for those requests and ours that replace them,
+// so the manager never sees FLTK's.
+void ShowWithIdentity(Fl_Window* window) {
+    XGrabServer(fl_display);
+    window->show();
+    Window xid = fl_xid(window);
+    SetFixedWindowHints(fl_display, xid);
+    if (*AppName()) SetWindowClass(fl_display, xid, AppName());
+    SetX11WindowIcon(fl_display, xid);
+    XUngrabServer(fl_display);
+    XFlush(fl_display);
+}
+
+// The frame the manager put around a mapped window. It sets it when it takes the window over,
+// so this waits a moment for it.
+bool WaitFrameExtents(Fl_Window* window, long extents[4]) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (ReadFrameExtents(fl_display, fl_xid(window), extents)) return true;
+        Fl::wait(0.005);
+    }
+    return false;
+}
+
+// The window's size is its outer size where the manager tells its frame: the client area is
+// what the frame leaves, and the frame's top-left corner goes to (x, y). FLTK writes its own
+// Motif hints again with the new size; ours replace them as before.
+void FitFrame(Fl_Window* window, int x, int y, int w, int h) {
+    long e[4];
+    if (!ManagerReportsFrames(fl_display, fl_screen) || !WaitFrameExtents(window, e)) return;
+    int clientW = w - int(e[0] + e[1]), clientH = h - int(e[2] + e[3]);
+    if (clientW < 1 || clientH < 1) return;
+    XGrabServer(fl_display);
+    window->resize(x + int(e[0]), y + int(e[2]), clientW, clientH);
+    SetFixedWindowHints(fl_display, fl_xid(window));
+    XUngrabServer(fl_display);
+    Fl::flush();
+}
+
+TGadget* NewGadget(int gadgetClass, Fl_Widget* widget, TGadget* parent) {
+    auto* gadget = new TGadget;
+    gadget->gadgetClass = gadgetClass;
+    gadget->impl = new TGadgetImpl;
+    gadget->impl->widget = widget;
+    gadget->impl->parent = parent;
+    if (parent) parent->impl->children.push_back(gadget);
+    return gadget;
+}
+
+// Every window is titled with a close box and keeps its size.
+TGadget* CreateWindow(const std::string& text, int x, int y, int w, int h) {
+    if (!OpenDisplay()) return nullptr;
+    TGadget* gadget = NewGadget(GADGET_WINDOW, nullptr, nullptr);
+    Fl_Window* window = MakeWindow(text, x, y, w, h, gadget);
+    gadget->impl->widget = window;
+    ShowWithIdentity(window);
+    FitFrame(window, x, y, w, h);
+    return gadget;
+}
+
+// Where children's (0, 0) lies in FLTK's coordinates, which count from the enclosing window.
+void ClientOrigin(TGadget* group, int& x, int& y) {
+    x = y = 0;
+    if (!group || !group->impl->widget) return;
+    Fl_Widget* widget = group->impl->widget;
+    if (!widget->as_window()) {
+        x = widget->x();
+        y = widget->y();
+    }
+    x += group->impl->clientLeft;
+    y += group->impl->clientTop;
+}
+
+void Collect(TGadget* gadget, std::vector<TGadget*>& out) {
+    out.push_back(gadget);
+    for (TGadget* child : gadget->impl->children)
+        Collect(child, out);
+}
+
+Fl_Choice* Combo(TGadget* gadget) {
+    return gadget->gadgetClass == GADGET_COMBOBOX ? static_cast<Fl_Choice*>(gadget->impl->widget)
+                                                  : nullptr;
+}
+
+Fl_Button* Button(TGadget* gadget) {
+    return gadget->gadgetClass == GADGET_BUTTON ? static_cast<Fl_Button*>(gadget->impl->widget)
+                                                : nullptr;
+}
+
+} // namespace
+
+bool StartGUI() {
+    StartToolkitOnce();
+    return OpenDisplay();
+}
+
+const char* GUIError() {
+    return toolkit.error.c_str();
+}
+
+TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int x, int y, int w,
+                                  int h, TGadget* group, int style) {
+    StartToolkitOnce();
+    if (gadgetClass == GADGET_DESKTOP) return Desktop();
+    if (gadgetClass == GADGET_WINDOW && !group) return CreateWindow(text, x, y, w, h);
+
+    int originX, originY;
+    ClientOrigin(group, originX, originY);
+    Fl_Group::current(nullptr);
+    TGadget* gadget = NewGadget(gadgetClass, nullptr, group);
+    Fl_Widget* widget =
+        MakeWidget(gadgetClass, text, originX + x, originY + y, w, h, style, gadget);
+    if (!widget) {
+        gadget->CleanUp();
+        return nullptr;
+    }
+    gadget->impl->widget = widget;
+    if (gadgetClass == GADGET_PANEL && style == PANEL_GROUP) {
+        gadget->impl->clientLeft = gadget->impl->clientRight = gadget->impl->clientBottom =
+            kPanelFrameWidth;
+        gadget->impl->clientTop = kPanelCaptionHeight;
+    }
+    if (gadgetClass == GADGET_CANVAS) ConnectCanvasGraphics(gadget->impl->graphics, widget, w, h);
+
+    if (group && group->impl->widget) {
+        auto* parent = group->impl->widget->as_group();
+        if (parent) parent->add(widget);
+        Fl_Window* window = widget->window();
+        if (window && window->shown()) {
+            if (widget->as_window())
+                widget->show();
+            else
+                widget->redraw();
+        }
+    }
+    return gadget;
+}
+
+TGadget* Desktop() {
+    static TGadget desktop = [] {
+        TGadget gadget;
+        gadget.gadgetClass = GADGET_DESKTOP;
+        gadget.impl = new TGadgetImpl;
+        return gadget;
+    }();
+    return &desktop;
+}
+
+TGraphics* CanvasGraphics(TGadget* canvas) {
+    return canvas && canvas->gadgetClass == GADGET_CANVAS ? &canvas->impl->graphics : nullptr;
+}
+
+int TGadget::ClientX() {
+    return gadgetClass == GADGET_DESKTOP ? WorkArea().x : impl->clientLeft;
+}
+
+int TGadget::ClientY() {
+    return gadgetClass == GADGET_DESKTOP ? WorkArea().y : impl->clientTop;
+}
+
+int TGadget::ClientWidth() {
+    if (gadgetClass == GADGET_DESKTOP) return WorkArea().width;
+    return impl->widget->w() - impl->clientLeft - impl->clientRight;
+}
+
+int TGadget::ClientHeight() {
+    if (gadgetClass == GADGET_DESKTOP) return WorkArea().height;
+    return impl->widget->h() - impl->clientTop - impl->clientBottom;
+}
+
+// Windows keep their size, so there is nothing to lay out again.
+void TGadget::SetLayout(int, int, int, int) {}
+
+void TGadget::Activate(int command) {
+    Fl_Widget* widget = impl->widget;
+    if (!widget) return;
+    if (command == ACTIVATE_FOCUS) widget->take_focus();
+    if (command == ACTIVATE_REDRAW) widget->redraw();
+}
+
+void TGadget::SetSelected(int selected) {
+    Fl_Button* button = Button(this);
+    if (!button) return;
+    if (selected && button->type() == FL_RADIO_BUTTON)
+        button->setonly();
+    else
+        button->value(selected ? 1 : 0);
+}
+
+int TGadget::State() {
+    Fl_Button* button = Button(this);
+    return button && button->value() ? 1 : 0;
+}
+
+int TGadget::ItemCount() {
+    return int(impl->items.size());
+}
+
+std::string TGadget::ItemText(int index) {
+    if (index < 0 || index >= ItemCount()) return "";
+    return impl->items[size_t(index)];
+}
+
+void TGadget::InsertItem(int index, const std::string& text, const std::string&, int, void*, int) {
+    Fl_Choice* combo = Combo(this);
+    if (!combo) return;
+    index = std::clamp(index, 0, ItemCount());
+    int selected = combo->value();
+    // Adding through a placeholder keeps FLTK from reading '/' as a submenu and '_' as a divider.
+    combo->insert(index, "-", 0, nullptr, nullptr, 0);
+    combo->replace(index, LiteralText(text, true).c_str());
+    impl->items.insert(impl->items.begin() + index, text);
+    // FLTK keeps the selection by position; it belongs to the item that was selected.
+    if (selected >= index) selected += 1;
+    if (selected >= 0)
+        combo->value(selected);
+    else
+        combo->value(static_cast<const Fl_Menu_Item*>(nullptr));
+}
+
+void TGadget::SelectItem(int index, int op) {
+    Fl_Choice* combo = Combo(this);
+    if (!combo || index < 0 || index >= ItemCount()) return;
+    if (op == 1)
+        combo->value(index);
+    else if (combo->value() == index)
+        combo->value(static_cast<const Fl_Menu_Item*>(nullptr));
+}
+
+int TGadget::SelectedItem() {
+    Fl_Choice* combo = Combo(this);
+    return combo ? combo->value() : -1;
+}
+
+void TGadget::CleanUp() {
+    if (gadgetClass == GADGET_DESKTOP) return;
+    std::vector<TGadget*> gone;
+    Collect(this, gone);
+    DropEvents(
+        [&](void* source) { return std::find(gone.begin(), gone.end(), source) != gone.end(); });
+    for (TGadget* gadget : gone) {
+        if (gadget->gadgetClass == GADGET_CANVAS && CurrentGraphics() == &gadget->impl->graphics)
+            SetGraphics(nullptr);
+    }
+
+    if (TGadget* parent = impl->parent) {
+        auto& siblings = parent->impl->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    if (Fl_Widget* widget = impl->widget) {
+        if (Fl_Group* parent = widget->parent()) {
+            parent->remove(widget);
+            parent->redraw();
+        }
+        widget->hide();
+        delete widget; // takes the child widgets with it
+        Fl::flush();
+    }
+    for (TGadget* gadget : gone) {
+        delete gadget->impl;
+        delete gadget;
+    }
+}

@@ -1,0 +1,193 @@
+// The FLTK widgets behind the gadgets: what each class looks like and which events its actions
+// queue. Placement and the gadget tree are gui_gadgets.cpp's.
+
+#include "gui.h"
+#include "gui_internal.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Gl_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+
+namespace {
+
+// 11 pixels lets "Graphics Resolution:" fit a 128-pixel label and "1920x1080 (32bit, 60Hz)" the
+// text area of a 172-pixel combo box.
+constexpr int kFontSize = 11;
+// A combo box's height includes its drop-down list; the closed box keeps this height.
+constexpr int kComboHeight = 22;
+
+void OnWidget(Fl_Widget*, void* gadget) {
+    QueueEvent(EVENT_GADGETACTION, gadget);
+}
+
+void OnWindowClose(Fl_Widget*, void* gadget) {
+    // FLTK also calls this on Escape; the dialog has no cancel key, only the close box.
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    QueueEvent(EVENT_WINDOWCLOSE, gadget);
+}
+
+// A captioned group box: an engraved frame with the caption set into its top edge. Children
+// sit inside the frame, below the caption.
+class GroupBox : public Fl_Group {
+public:
+    GroupBox(int x, int y, int w, int h, const std::string& caption)
+        : Fl_Group(x, y, w, h), caption_(caption) {
+        box(FL_FLAT_BOX);
+    }
+
+    static_assert(kPanelCaptionHeight == kFontSize + 5, "the caption's line");
+
+protected:
+    void draw() override {
+        if (damage() & ~FL_DAMAGE_CHILD) {
+            fl_color(color());
+            fl_rectf(x(), y(), w(), h());
+            fl_font(labelfont(), labelsize());
+            int half = fl_height() / 2;
+            fl_draw_box(FL_ENGRAVED_FRAME, x(), y() + half, w(), h() - half, color());
+            if (!caption_.empty()) {
+                int width = int(fl_width(caption_.c_str()));
+                fl_color(color());
+                fl_rectf(x() + 6, y(), width + 4, fl_height());
+                fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
+                fl_draw(caption_.c_str(), x() + 8, y() + fl_height() - fl_descent());
+            }
+        }
+        draw_children();
+    }
+
+private:
+    std::string caption_;
+};
+
+// The canvas paints itself only through GadgetPaint events: a system expose or a redraw
+// request queues one, and the program draws and swaps when it handles it.
+class Canvas : public Fl_Gl_Window {
+public:
+    Canvas(int x, int y, int w, int h, TGadget* gadget)
+        : Fl_Gl_Window(x, y, w, h), gadget_(gadget) {
+        mode(FL_RGB | FL_DOUBLE);
+    }
+
+    // Without a GL visual the canvas stays hidden and paints nothing; the dialog works on.
+    void show() override {
+        if (can_do()) Fl_Gl_Window::show();
+    }
+    void flush() override { QueueEvent(EVENT_GADGETPAINT, gadget_); }
+    void draw() override {}
+    int handle(int event) override {
+        if (event == FL_FOCUS || event == FL_UNFOCUS) return 1;
+        return Fl_Gl_Window::handle(event);
+    }
+
+private:
+    TGadget* gadget_;
+};
+
+// FLTK's buttons answer Space when focused; a focused push button takes Enter as well.
+class PushButton : public Fl_Button {
+public:
+    using Fl_Button::Fl_Button;
+
+    int handle(int event) override {
+        if (event == FL_KEYBOARD && Fl::focus() == this &&
+            (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+            do_callback();
+            return 1;
+        }
+        return Fl_Button::handle(event);
+    }
+};
+
+void CanvasMakeCurrent(TGraphics* graphics) {
+    auto* canvas = static_cast<Canvas*>(graphics->native);
+    if (canvas->shown()) canvas->make_current();
+}
+
+void CanvasSwap(TGraphics* graphics) {
+    auto* canvas = static_cast<Canvas*>(graphics->native);
+    if (canvas->shown()) canvas->swap_buffers();
+}
+
+} // namespace
+
+std::string LiteralText(const std::string& text, bool shortcuts) {
+    std::string out;
+    for (char c : text) {
+        if (c == '@' || (shortcuts && c == '&')) out += c;
+        out += c;
+    }
+    return out;
+}
+
+void StartToolkit() {
+    FL_NORMAL_SIZE = kFontSize;
+}
+
+Fl_Widget* MakeWidget(int gadgetClass, const std::string& text, int x, int y, int w, int h,
+                      int style, TGadget* gadget) {
+    switch (gadgetClass) {
+    case GADGET_BUTTON: {
+        Fl_Button* button;
+        if (style == BUTTON_RADIO) {
+            button = new Fl_Round_Button(x, y, w, h);
+            button->type(FL_RADIO_BUTTON);
+        } else {
+            button = new PushButton(x, y, w, h);
+        }
+        button->copy_label(LiteralText(text, true).c_str());
+        button->callback(OnWidget, gadget);
+        return button;
+    }
+    case GADGET_PANEL: {
+        auto* panel = new GroupBox(x, y, w, h, text);
+        panel->end();
+        return panel;
+    }
+    case GADGET_COMBOBOX: {
+        auto* combo = new Fl_Choice(x, y, w, std::min(h, kComboHeight));
+        combo->callback(OnWidget, gadget);
+        return combo;
+    }
+    case GADGET_LABEL: {
+        auto* label = new Fl_Box(x, y, w, h);
+        label->copy_label(LiteralText(text, false).c_str());
+        label->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+        return label;
+    }
+    case GADGET_CANVAS: {
+        auto* canvas = new Canvas(x, y, w, h, gadget);
+        canvas->end();
+        return canvas;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+Fl_Window* MakeWindow(const std::string& text, int x, int y, int w, int h, TGadget* gadget) {
+    Fl_Group::current(nullptr);
+    auto* window = new Fl_Double_Window(x, y, w, h);
+    window->end();
+    window->copy_label(text.c_str());
+    // FLTK would name the icon after the text past its last '/', a piece of a web address.
+    window->iconlabel(window->label());
+    window->callback(OnWindowClose, gadget);
+    return window;
+}
+
+void ConnectCanvasGraphics(TGraphics& graphics, Fl_Widget* canvas, int w, int h) {
+    graphics.width = w;
+    graphics.height = h;
+    graphics.native = canvas;
+    graphics.makeCurrent = CanvasMakeCurrent;
+    graphics.swap = CanvasSwap;
+}

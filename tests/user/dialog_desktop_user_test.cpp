@@ -1,0 +1,203 @@
+// The settings dialog on the desktops people have: where it opens with a task bar at the top,
+// with two monitors and without a window manager, what it tells task bars and docks about
+// itself, and what the window manager offers to do with it. The set-up comes from
+// run-with-x.sh (GD_WM, GD_MONITORS); a case that needs another set-up skips and says which.
+
+#include "harness.h"
+#include "program_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+// After gtest: Xlib defines None and Bool.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A window property's 32-bit items (atoms, cardinals); empty when it is not set.
+std::vector<long> Longs(user::WindowId window, const char* property) {
+    Display* d = user::Connection();
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 4096, False,
+                           AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+        data && format == 32)
+        out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
+    if (data) XFree(data);
+    return out;
+}
+
+std::string Text(user::WindowId window, const char* property) {
+    Display* d = user::Connection();
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 4096, False,
+                           AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+        data && format == 8)
+        out.assign(reinterpret_cast<char*>(data), items);
+    if (data) XFree(data);
+    return out;
+}
+
+std::set<std::string> AllowedActions(user::WindowId window) {
+    std::set<std::string> names;
+    for (long atom : Longs(window, "_NET_WM_ALLOWED_ACTIONS")) {
+        char* name = XGetAtomName(user::Connection(), Atom(atom));
+        if (name) names.insert(name);
+        if (name) XFree(name);
+    }
+    return names;
+}
+
+// The value of key= in the program's desktop file (whatever the file is called).
+std::string DesktopFileValue(const std::string& key) {
+    for (const auto& entry : fs::directory_iterator(fs::path(GD_SOURCE_DIR) / "packaging")) {
+        if (entry.path().extension() != ".desktop") continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return "";
+}
+
+// Each of the 16, 32 and 48 pixel icons, pixel for pixel as in its file.
+void ExpectOurIcons(user::WindowId window, const char* which) {
+    std::set<int> sizes;
+    for (const user::Image& icon : user::WindowIcons(window)) {
+        sizes.insert(icon.width);
+        user::Image file = user::LoadPng(std::string(GD_SOURCE_DIR) + "/icon/icon-" +
+                                         std::to_string(icon.width) + ".png");
+        ASSERT_EQ(file.width, icon.width) << which << ": no icon file of that size";
+        ASSERT_EQ(file.height, icon.height) << which;
+        int differing = 0;
+        for (int y = 0; y < icon.height; ++y)
+            for (int x = 0; x < icon.width; ++x) {
+                user::Rgba a = icon.Pixel(x, y), b = file.Pixel(x, y);
+                differing +=
+                    !(a.a == b.a && (a.a == 0 || (a.r == b.r && a.g == b.g && a.b == b.b)));
+            }
+        EXPECT_EQ(differing, 0) << which << ": " << icon.width << " px icon";
+    }
+    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48})) << which;
+}
+
+user::WindowId StartDialog(user::Program& program) {
+    program = user::Launch({GD_PROGRAM});
+    return user::WaitDialog(program);
+}
+
+void Cancel(user::Program& program, user::WindowId dialog) {
+    user::ClickControl(dialog, user::Control::Cancel);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(program, 10, &status));
+    EXPECT_EQ(status, 0) << user::Describe(program);
+}
+
+} // namespace
+
+// The frame's top-left corner, 512 x 480 centred on the primary monitor's work area: icewm's
+// task bar takes the top 26 lines of the primary, which with two monitors is the right one.
+TEST(DialogDesktop, OpensCentredOnThePrimaryMonitorsWorkArea) {
+    struct Case {
+        const char* wm;
+        const char* monitors;
+        int x, y;
+    } cases[] = {
+        {"none", "1", 704, 300},  {"openbox", "1", 704, 300},  {"icewm", "1", 704, 313},
+        {"none", "2", 1984, 300}, {"openbox", "2", 1984, 300}, {"icewm", "2", 1984, 313},
+    };
+    const std::string wm = Env("GD_WM"), monitors = Env("GD_MONITORS");
+    const Case* expected = nullptr;
+    for (const Case& c : cases)
+        if (wm == c.wm && monitors == c.monitors) expected = &c;
+    if (!expected)
+        GTEST_SKIP() << "no expected place for GD_WM=" << wm << " GD_MONITORS=" << monitors;
+
+    user::Program program;
+    user::WindowId dialog = StartDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
+    user::Rect frame = user::FrameRect(dialog);
+    EXPECT_EQ(frame.x, expected->x) << wm << ", " << monitors << " monitor(s)";
+    EXPECT_EQ(frame.y, expected->y) << wm << ", " << monitors << " monitor(s)";
+    EXPECT_EQ(frame.width, 512);
+    EXPECT_EQ(frame.height, 480);
+    Cancel(program, dialog);
+}
+
+// Task bars show the program's icon on both windows, docks group them with the menu entry by
+// their class, and the minimised dialog is named by its whole title.
+TEST(DialogDesktop, BothWindowsCarryTheProgramsIdentity) {
+    const std::string startupClass = DesktopFileValue("StartupWMClass");
+    ASSERT_FALSE(startupClass.empty()) << "no StartupWMClass in the desktop file";
+
+    user::Program program = user::Launch({GD_PROGRAM});
+    user::WindowId dialog = user::WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
+    ExpectOurIcons(dialog, "dialog");
+    EXPECT_EQ(user::WindowClass(dialog), startupClass + "/" + startupClass);
+    const std::string title = user::WindowTitle(dialog);
+    EXPECT_EQ(Text(dialog, "WM_ICON_NAME"), title);
+    EXPECT_EQ(Text(dialog, "_NET_WM_ICON_NAME"), title);
+
+    user::ClickControl(dialog, user::Control::Windowed);
+    user::ClickControl(dialog, user::Control::Launch);
+    user::WindowId view = user::WaitView(program);
+    ASSERT_NE(view, 0u) << user::Describe(program);
+    ExpectOurIcons(view, "view");
+    EXPECT_EQ(user::WindowClass(view), startupClass + "/" + startupClass);
+    user::CloseWindow(view);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(program, 10, &status));
+    EXPECT_EQ(status, 0) << user::Describe(program);
+}
+
+// A fixed-size window with a title bar and a close box: the manager may move and close it, and
+// offers no minimise, maximise or resize. Openbox never lets a window's hints take minimise
+// away (only a menu or toolbar window type does), so there it is left to the Motif hints.
+TEST(DialogDesktop, OffersOnlyMoveAndClose) {
+    const std::string wm = Env("GD_WM");
+    if (wm != "openbox" && wm != "icewm")
+        GTEST_SKIP() << "needs a window manager (GD_WM=" << wm << ")";
+    user::Program program;
+    user::WindowId dialog = StartDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
+
+    // Functions and decorations given, and of the functions only move (4) and close (32).
+    std::vector<long> motif = Longs(dialog, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 3u);
+    EXPECT_EQ(motif[0] & 3, 3);
+    EXPECT_EQ(motif[1], 4 | 32);
+
+    std::set<std::string> actions;
+    user::WaitFor([&] { return !(actions = AllowedActions(dialog)).empty(); }, 5);
+    EXPECT_TRUE(actions.count("_NET_WM_ACTION_CLOSE"));
+    EXPECT_TRUE(actions.count("_NET_WM_ACTION_MOVE"));
+    for (const char* gone :
+         {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+        EXPECT_FALSE(actions.count(gone)) << gone;
+    if (wm != "openbox") {
+        EXPECT_FALSE(actions.count("_NET_WM_ACTION_MINIMIZE"));
+    }
+    Cancel(program, dialog);
+}
