@@ -12,5 +12,6 @@ void EndProgram() {
 
 void EndProgramOnError(const char* reason) {
     std::fputs(ErrorLine(reason).c_str(), stderr);
+    EndGraphics();
     EndProcess(1);
 }
