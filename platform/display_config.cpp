@@ -9,8 +9,9 @@
 namespace {
 
 // Xlib's error handler belongs to the whole process; while one of these is alive, errors from
-// the given connection are counted instead of handled (Xlib's default handler would end the
-// process), and errors from any other connection still go where they went before.
+// the given connection's requests since it was made are counted instead of handled (Xlib's
+// default handler would end the process), and errors from any other connection still go where
+// they went before.
 struct ErrorTrap {
     static inline Display* trapped = nullptr;
     static inline int errors = 0;
@@ -25,6 +26,7 @@ struct ErrorTrap {
     }
 
     explicit ErrorTrap(Display* display) {
+        XSync(display, False); // errors of earlier requests are not ours
         trapped = display;
         errors = 0;
         previous = XSetErrorHandler(OnError);

@@ -26,12 +26,12 @@ SDL_GLContext context = nullptr;
 TGraphics display;
 int swapInterval = -1; // as last set in the driver; -1 unknown
 
-// The monitors as they were before a fullscreen display switched the primary one, read through
-// a connection of our own so that no X error of the switch or the restore can reach SDL's.
+// The monitors as they were before a fullscreen display switched the primary one. The switch
+// and the restore go through SDL's own connection, as XWayland emulates a mode only for the
+// client that asked for it and that client's fullscreen windows.
 struct Desktop {
-    Display* connection = nullptr; // open while a fullscreen display is
     DisplayConfig saved;
-    bool switched = false; // the primary monitor shows our mode, not its own
+    Display* switchedOn = nullptr; // set while the primary monitor shows our mode
 };
 Desktop desktop;
 
@@ -105,27 +105,23 @@ void SetBufferAttributes(int buffers, bool accumulation) {
     SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, accum);
 }
 
-void CloseDesktop() {
-    if (desktop.connection) XCloseDisplay(desktop.connection);
-    desktop.connection = nullptr;
-}
-
-// A fresh reading of the monitors; false without XRandR or without a lit monitor.
-bool ReadDesktop() {
-    CloseDesktop();
-    desktop.connection = XOpenDisplay(nullptr);
-    if (desktop.connection && ReadDisplayConfig(desktop.connection, &desktop.saved) &&
-        desktop.saved.primary >= 0)
-        return true;
-    CloseDesktop();
-    return false;
+// A fresh reading of the monitors through a connection of the moment (Xlib's figures of a
+// screen are those of when it connected), and for fullscreen the primary monitor's mode of
+// width x height nearest rate Hz; false without XRandR, without a lit monitor or without the
+// mode.
+bool ReadDesktop(int width, int height, int rate, OutputMode* mode) {
+    Display* fresh = XOpenDisplay(nullptr);
+    const bool ok = fresh && ReadDisplayConfig(fresh, &desktop.saved) &&
+                    desktop.saved.primary >= 0 &&
+                    (!mode || FindPrimaryMode(fresh, desktop.saved, width, height, rate, mode));
+    if (fresh) XCloseDisplay(fresh);
+    return ok;
 }
 
 void RestoreDesktop() {
-    if (desktop.switched && RestoreDisplayConfig(desktop.connection, desktop.saved))
+    if (desktop.switchedOn && RestoreDisplayConfig(desktop.switchedOn, desktop.saved))
         ReleaseDisplayConfig(); // else the watcher tries again when we end
-    desktop.switched = false;
-    CloseDesktop();
+    desktop.switchedOn = nullptr;
 }
 
 const CrtcConfig& PrimaryMonitor() {
@@ -134,16 +130,18 @@ const CrtcConfig& PrimaryMonitor() {
 
 // Asks the window manager, before the window is mapped, to show it over the whole of the
 // monitor it is placed on, without a frame. Without a window manager the window stays where it
-// was placed, which is that monitor's corner.
-void MarkFullscreen(SDL_Window* sdlWindow) {
+// was placed, which is that monitor's corner. Returns SDL's connection; null for a window that
+// is not an X11 one.
+Display* MarkFullscreen(SDL_Window* sdlWindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
     Display* sdlDisplay = info.info.x11.display;
     Atom fullscreen = XInternAtom(sdlDisplay, "_NET_WM_STATE_FULLSCREEN", False);
     XChangeProperty(sdlDisplay, info.info.x11.window,
                     XInternAtom(sdlDisplay, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&fullscreen), 1);
+    return sdlDisplay;
 }
 
 int RefreshRate() {
@@ -180,27 +178,13 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
     OutputMode chosen;
     const std::string asked = std::to_string(width) + "x" + std::to_string(height);
     if (fullscreen) {
-        if (!ReadDesktop() ||
-            !FindPrimaryMode(desktop.connection, desktop.saved, width, height, rate, &chosen)) {
-            CloseDesktop();
+        if (!ReadDesktop(width, height, rate, &chosen))
             return Fail("no display mode " + asked + " at " + std::to_string(rate) + " Hz");
-        }
-        if (chosen.id != PrimaryMonitor().mode) {
-            WatchDisplayConfig(DisplayString(desktop.connection), desktop.saved);
-            desktop.switched = true;
-            if (!SwitchPrimaryMode(desktop.connection, desktop.saved, chosen.id)) {
-                RestoreDesktop();
-                return Fail("cannot switch to display mode " + asked + " at " +
-                            std::to_string(std::lround(chosen.hertz)) +
-                            " Hz: the X server refused it");
-            }
-        }
         x = PrimaryMonitor().x;
         y = PrimaryMonitor().y;
-    } else if (ReadDesktop()) {
+    } else if (ReadDesktop(width, height, rate, nullptr)) {
         x = PrimaryMonitor().x + (PrimaryMonitor().width - width) / 2;
         y = PrimaryMonitor().y + (PrimaryMonitor().height - height) / 2;
-        CloseDesktop();
     }
 
     // A window of our own needs no compositor bypass; a fullscreen one gains from it.
@@ -218,11 +202,25 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
         if (context) break;
         CloseWindow();
     }
-    if (!window) {
-        RestoreDesktop();
-        return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
+    if (!window) return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
+    if (fullscreen) {
+        Display* sdlDisplay = MarkFullscreen(window);
+        if (!sdlDisplay) {
+            CloseWindow();
+            return Fail("fullscreen needs SDL's X11 video driver");
+        }
+        if (chosen.id != PrimaryMonitor().mode) {
+            WatchDisplayConfig(DisplayString(sdlDisplay), desktop.saved);
+            desktop.switchedOn = sdlDisplay;
+            if (!SwitchPrimaryMode(sdlDisplay, desktop.saved, chosen.id)) {
+                CloseWindow();
+                RestoreDesktop();
+                return Fail("cannot switch to display mode " + asked + " at " +
+                            std::to_string(std::lround(chosen.hertz)) +
+                            " Hz: the X server refused it");
+            }
+        }
     }
-    if (fullscreen) MarkFullscreen(window);
     SDL_ShowWindow(window);
     SDL_GL_MakeCurrent(window, context);
 
