@@ -1,4 +1,6 @@
-// Cost of a frame at 1280 x 720 and 1920 x 1080, windowed, on the X server named by DISPLAY:
+// Cost of a frame at 1280 x 720 and 1920 x 1080, windowed, on the X server named by DISPLAY, and
+// of 1280 x 720 in a 1920 x 1080 window (as XWayland gives a fullscreen view at an emulated mode:
+// drawn offscreen at 1280 x 720, scaled at the flip):
 // the empty frame (clear and swap), a plain-OpenGL reference that draws the same scene with
 // direct GL calls, and the program's own frame (end tests, FrameBody, flip). Unpaced (Flip(0))
 // the rows take turns in blocks, so that noise on the machine hits them alike; then paced
@@ -18,9 +20,11 @@
 #include "readout.h"
 #include "run_sequence.h"
 #include "scene.h"
+#include "window_fit.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <SDL.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -517,7 +521,7 @@ void RunPaced(Bench& b, double secondsPerRow) {
 std::vector<unsigned char> Picture(Bench& b, Row row) {
     DrawRow(b, row);
     std::vector<unsigned char> pixels(size_t(b.width) * size_t(b.height) * 4);
-    glReadBuffer(GL_BACK);
+    glReadBuffer(FrameReadBuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, b.width, b.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     Flip(0);
@@ -557,11 +561,24 @@ void ComparePictures(Bench& b) {
     std::copy(start.planet, start.planet + 3, b.referenceScene.planet);
 }
 
-int RunSize(int width, int height, int frames, double pacedSeconds) {
+int RunSize(int width, int height, int windowWidth, int windowHeight, int frames,
+            double pacedSeconds) {
     AppTitle("frame_bench");
     if (!TGlobal::Graphics3D(width, height, 32, 2, 60, -1)) {
         std::fprintf(stderr, "frame_bench: %s\n", DisplayError());
         return 1;
+    }
+    if (windowWidth != width || windowHeight != height) {
+        SDL_SetWindowSize(DisplayWindow(), windowWidth, windowHeight);
+        for (int w = 0, h = 0; w != windowWidth || h != windowHeight;) {
+            PollSystemEvents();
+            SDL_GetWindowSize(DisplayWindow(), &w, &h);
+        }
+        Flip(0); // the display follows the window's size at a flip
+        if (!FrameOffscreen()) {
+            std::fprintf(stderr, "frame_bench: the frame is not drawn offscreen\n");
+            return 1;
+        }
     }
     static Bench b; // the reference's text array is large
     b.width = GraphicsWidth();
@@ -574,10 +591,10 @@ int RunSize(int width, int height, int frames, double pacedSeconds) {
     b.referenceScene.yaw = 180 - 360 * float(mouseX) / float(b.width - 1);
     b.referenceScene.pitch = -90 + 180 * float(mouseY) / float(b.height - 1);
 
-    std::printf("\n== %d x %d windowed: %s, %s, refresh %d Hz ==\n", b.width, b.height,
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                CurrentGraphics()->refreshHz);
+    std::printf(
+        "\n== %d x %d windowed, in a %d x %d window: %s, %s, refresh %d Hz ==\n", b.width, b.height,
+        windowWidth, windowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+        reinterpret_cast<const char*>(glGetString(GL_VERSION)), CurrentGraphics()->refreshHz);
     ComparePictures(b);
     for (int i = 0; i < 50; ++i) { // warm every path
         DrawRow(b, Row(i % kRows));
@@ -595,12 +612,14 @@ int RunSize(int width, int height, int frames, double pacedSeconds) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
     const double pacedSeconds = argc > 2 ? std::atof(argv[2]) : 10;
-    const int sizes[2][2] = {{1280, 720}, {1920, 1080}};
+    // The display's size, then its window's.
+    const int sizes[3][4] = {
+        {1280, 720, 1280, 720}, {1920, 1080, 1920, 1080}, {1280, 720, 1920, 1080}};
     int status = 0;
     for (const auto& size : sizes) {
         std::fflush(stdout);
         const pid_t child = fork();
-        if (child == 0) _exit(RunSize(size[0], size[1], frames, pacedSeconds));
+        if (child == 0) _exit(RunSize(size[0], size[1], size[2], size[3], frames, pacedSeconds));
         int childStatus = 1;
         if (child < 0 || waitpid(child, &childStatus, 0) != child || childStatus != 0) status = 1;
     }

@@ -2,7 +2,8 @@
 
 // OpenGL with the buffer-object entry points (GL 1.5), and the GL objects that the modules keep
 // for the display's context. The display creates them when it opens (mesh geometry: the first
-// render that draws the shape) and releases them, with its context current, before it closes.
+// render that draws the shape) and releases them, with its context current, before it closes; the
+// offscreen frame of window_fit.h is made at the flip where the window's size starts to differ.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 

@@ -6,6 +6,7 @@
 #include "graphics_target.h"
 #include "input.h"
 #include "system.h"
+#include "window_fit.h"
 
 #include <GL/glx.h>
 #include <SDL.h>
@@ -57,7 +58,9 @@ void Swap(TGraphics* g) {
         SDL_GL_SetSwapInterval(wanted);
         swapInterval = wanted;
     }
+    PresentWindowFit();
     SDL_GL_SwapWindow(window);
+    FollowWindowFit();
 }
 
 bool Fail(std::string reason) {
@@ -224,8 +227,10 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
     SDL_ShowWindow(window);
     SDL_GL_MakeCurrent(window, context);
 
+    // The size asked for, whatever the window got: a window of another size shows it scaled.
     display = TGraphics{};
-    SDL_GL_GetDrawableSize(window, &display.width, &display.height);
+    display.width = width;
+    display.height = height;
     display.refreshHz =
         fullscreen && chosen.hertz > 0 ? int(std::lround(chosen.hertz)) : RefreshRate();
     display.vsync = SDL_GL_SetSwapInterval(1) == 0;
@@ -234,6 +239,7 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
     display.swap = Swap;
     display.native = window;
     SetGraphics(&display);
+    StartWindowFit(window, width, height);
 
     CreateTextureNames();
     Prepare2DResources();
@@ -257,6 +263,7 @@ void EndGraphics() {
     ReleaseMeshGeometry();
     ReleaseTextureNames();
     Release2DResources();
+    EndWindowFit();
     if (CurrentGraphics() == &display) SetGraphics(nullptr);
     CloseWindow();
     RestoreDesktop();

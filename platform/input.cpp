@@ -4,6 +4,7 @@
 
 #include "graphics3d.h"
 #include "system.h"
+#include "window_fit.h"
 
 #include <SDL.h>
 
@@ -123,6 +124,13 @@ int Button(Uint8 sdlButton) {
     }
 }
 
+// In display pixels; beyond the display only while a held button keeps the pointer reporting.
+void PointerAt(int windowX, int windowY) {
+    int x, y;
+    WindowToDisplayPixels(windowX, windowY, heldButtons != 0, &x, &y);
+    InputMouseMove(x, y);
+}
+
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
@@ -131,11 +139,11 @@ void HandleEvent(const SDL_Event& e) {
         if (int key = VirtualKey(e.key.keysym.scancode)) InputKey(key, e.type == SDL_KEYDOWN);
         break;
     case SDL_MOUSEMOTION:
-        InputMouseMove(e.motion.x, e.motion.y);
+        PointerAt(e.motion.x, e.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        InputMouseMove(e.button.x, e.button.y);
+        PointerAt(e.button.x, e.button.y);
         if (int button = Button(e.button.button)) {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             InputMouseButton(button, down);
@@ -179,7 +187,11 @@ void StartInputEvents() {
 }
 
 void MoveMouse(int x, int y) {
-    if (SDL_Window* window = DisplayWindow()) SDL_WarpMouseInWindow(window, x, y);
+    if (SDL_Window* window = DisplayWindow()) {
+        int windowX, windowY;
+        DisplayToWindowPixels(x, y, &windowX, &windowY);
+        SDL_WarpMouseInWindow(window, windowX, windowY);
+    }
     // The first frame must see the new position before the pointer's motion event arrives.
     InputMouseMove(x, y);
 }

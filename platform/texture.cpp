@@ -3,6 +3,7 @@
 #include "gl_state.h"
 #include "graphics3d.h"
 #include "graphics_target.h"
+#include "window_fit.h"
 
 #include <algorithm>
 #include <vector>
@@ -64,7 +65,7 @@ void BackBufferToTex(TTexture* texture, int, int) {
     const int rows = std::min(texture->height, g->height);
     std::vector<unsigned char> block(size_t(columns) * size_t(rows) * 4);
     const size_t stride = size_t(columns) * 4;
-    glReadBuffer(GL_BACK);
+    glReadBuffer(FrameReadBuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, g->height - rows, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
     for (int r = 0; r < rows / 2; ++r) {

@@ -8,6 +8,7 @@
 #include "entity.h"
 #include "graphics3d.h"
 #include "graphics_target.h"
+#include "window_fit.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -34,10 +35,10 @@ inline bool OpenDisplay(int width = 640, int height = 480) {
     return TGlobal::Graphics3D(width, height, 0, 2, 60, -1);
 }
 
-// w x h pixels of the back buffer from (x, y) down and right, row by row from the top.
+// w x h pixels of the frame being drawn from (x, y) down and right, row by row from the top.
 inline std::vector<Rgb> ReadPixels(int x, int y, int w, int h) {
     std::vector<unsigned char> raw(size_t(w) * size_t(h) * 4);
-    glReadBuffer(GL_BACK);
+    glReadBuffer(FrameReadBuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, GraphicsHeight() - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     std::vector<Rgb> pixels(size_t(w) * size_t(h));

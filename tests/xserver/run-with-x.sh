@@ -51,13 +51,16 @@ wait_ready() { # display pid
     local i
     for i in $(seq 1 100); do
         kill -0 "$2" 2>/dev/null || return 1
-        xdpyinfo -display ":$1" >/dev/null 2>&1 && return 0
+        # Ours only when its lock holds our server's pid: a server started at the same moment
+        # for another run may have taken the number, and would answer too.
+        [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$1-lock")" = "$2" ] &&
+            xdpyinfo -display ":$1" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
     return 1
 }
 
-start_server() { # kind
+start_server_once() { # kind
     local n
     n=$(free_display) || return 1
     if [ "$1" = xorg ]; then
@@ -81,6 +84,11 @@ start_server() { # kind
     wait "$server_pid" 2>/dev/null
     server_pid=""
     return 1
+}
+
+# Once more when another run took the same display number at the same moment.
+start_server() { # kind
+    start_server_once "$1" || start_server_once "$1"
 }
 
 kind=xvfb

@@ -1,0 +1,280 @@
+// A display whose window gets another size than asked, as a compositor that emulates display
+// modes or a window manager gives it: the window must show the whole picture, scaled with its
+// aspect kept, and the pointer must cover the display's range from the window's corners. The
+// window is resized through the X server and its pixels are read back from the X server.
+#include "gl_fixture.h"
+
+#include "camera.h"
+#include "flip.h"
+#include "gravity.h"
+#include "input.h"
+#include "readout.h"
+#include "scene.h"
+#include "window_fit.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+using namespace gltest;
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480; // the display as asked
+constexpr Rgb kYellow{255, 255, 0};
+
+bool WaitFor(const std::function<bool()>& condition, double seconds = 5) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+SDL_SysWMinfo X11Info() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_GetWindowWMInfo(DisplayWindow(), &info);
+    return info;
+}
+
+// Resizes the window through the window manager, as it might do itself, and waits until SDL
+// has seen the new size.
+bool ResizeWindow(int width, int height) {
+    SDL_SetWindowSize(DisplayWindow(), width, height);
+    return WaitFor([&] {
+        PollSystemEvents();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(DisplayWindow(), &w, &h);
+        return w == width && h == height;
+    });
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    Rgb At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// What the X server shows in the window.
+Picture WindowPixels() {
+    SDL_SysWMinfo info = X11Info();
+    ::Display* display = info.info.x11.display;
+    ::Window window = info.info.x11.window;
+    XSync(display, False);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    Picture picture{attributes.width, attributes.height, {}};
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask >> shift & 1))
+            ++shift;
+        return int((pixel & mask) >> shift);
+    };
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            picture.pixels.push_back({channel(p, image->red_mask), channel(p, image->green_mask),
+                                      channel(p, image->blue_mask)});
+        }
+    XDestroyImage(image);
+    return picture;
+}
+
+// The frame at the display's size, scaled into the fit as OpenGL's linear filter does (texel
+// centres, edges clamped), black around it.
+Picture Scaled(const Picture& frame, const WindowFit& fit, int width, int height) {
+    Picture out{width, height, std::vector<Rgb>(size_t(width) * size_t(height), kBlack)};
+    auto sample = [](int i, int span, int size, int* i0, int* i1, double* t) {
+        double s = (i + 0.5) * size / span - 0.5;
+        double f = std::floor(s);
+        *t = s - f;
+        *i0 = std::clamp(int(f), 0, size - 1);
+        *i1 = std::clamp(int(f) + 1, 0, size - 1);
+    };
+    for (int y = 0; y < fit.height; ++y) {
+        int y0, y1;
+        double ty;
+        sample(y, fit.height, frame.height, &y0, &y1, &ty);
+        for (int x = 0; x < fit.width; ++x) {
+            int x0, x1;
+            double tx;
+            sample(x, fit.width, frame.width, &x0, &x1, &tx);
+            auto mix = [&](int Rgb::*c) {
+                double top = frame.At(x0, y0).*c * (1 - tx) + frame.At(x1, y0).*c * tx;
+                double bottom = frame.At(x0, y1).*c * (1 - tx) + frame.At(x1, y1).*c * tx;
+                return int(std::lround(top * (1 - ty) + bottom * ty));
+            };
+            out.pixels[size_t(fit.y + y) * size_t(width) + size_t(fit.x + x)] = {
+                mix(&Rgb::r), mix(&Rgb::g), mix(&Rgb::b)};
+        }
+    }
+    return out;
+}
+
+// Pixels that differ by more than the filter's rounding in some channel.
+int Differing(const Picture& a, const Picture& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int count = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        const Rgb &p = a.pixels[i], &q = b.pixels[i];
+        count += std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance ||
+                 std::abs(p.b - q.b) > tolerance;
+    }
+    return count;
+}
+
+bool IsGridBlue(Rgb p) {
+    return p.r < 8 && p.g < 8 && p.b >= 8;
+}
+
+struct FitCase {
+    int windowWidth, windowHeight;
+    bool resizedBeforeTheScene; // the grid's tile is copied in the offscreen frame
+};
+
+void PrintTo(const FitCase& c, std::ostream* out) {
+    *out << c.windowWidth << "x" << c.windowHeight
+         << (c.resizedBeforeTheScene ? " before the scene" : " after the scene");
+}
+
+class WindowFitTest : public GlTest, public ::testing::WithParamInterface<FitCase> {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        FlushInput();
+    }
+    // The next test opens a window of the asked size again.
+    void TearDown() override { EndGraphics(); }
+
+    void BuildTheScene() {
+        scene = BuildScene();
+        MoveMouse(int(kWidth * double(0.4f)), int(kHeight * double(0.6f)));
+        CameraStep(scene.camera, scene.cameraPivot, scene.star);
+    }
+    // One frame of the program's picture, the same each time: no gravity step.
+    Picture DrawFrame() {
+        TGlobal::RenderWorld();
+        ReadoutStep(state);
+        return {kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
+    }
+    // Draws and flips until the window shows the frame scaled into its fit: a window just
+    // resized can show one frame clipped to its old size.
+    bool ShowsFrameScaled(const WindowFit& fit, int width, int height, Picture* frame,
+                          Picture* shown, int* differing) {
+        return WaitFor([&] {
+            *frame = DrawFrame();
+            Flip(0);
+            *shown = WindowPixels();
+            *differing = Differing(*shown, Scaled(*frame, fit, width, height), 2);
+            return *differing == 0;
+        });
+    }
+
+    Scene scene;
+    GravityState state;
+};
+
+TEST_P(WindowFitTest, TheWindowShowsTheWholePictureScaledAndThePointerCoversTheRange) {
+    const FitCase& c = GetParam();
+    if (!c.resizedBeforeTheScene) BuildTheScene();
+    ASSERT_TRUE(ResizeWindow(c.windowWidth, c.windowHeight));
+    Flip(0); // the display sees the window's new size at a flip
+    ASSERT_TRUE(FrameOffscreen());
+    if (c.resizedBeforeTheScene) BuildTheScene();
+    EXPECT_EQ(GraphicsWidth(), kWidth);
+    EXPECT_EQ(GraphicsHeight(), kHeight);
+
+    const WindowFit fit = FitFrame(kWidth, kHeight, c.windowWidth, c.windowHeight);
+    Picture frame, shown;
+    int differing = -1;
+    EXPECT_TRUE(ShowsFrameScaled(fit, c.windowWidth, c.windowHeight, &frame, &shown, &differing))
+        << differing << " pixels differ from the frame scaled into " << fit.x << "," << fit.y << " "
+        << fit.width << "x" << fit.height;
+
+    // The frame itself is the program's: the grid's tile made it, the star is in its centre.
+    EXPECT_EQ(frame.At(kWidth / 2, kHeight / 2), kYellow);
+    int blue = 0, lines = 0;
+    for (const Rgb& p : frame.pixels) {
+        blue += IsGridBlue(p);
+        lines += IsGridBlue(p) && p.b >= 40;
+    }
+    EXPECT_GT(blue, kWidth * kHeight / 4) << "the grid plane is missing";
+    EXPECT_GT(lines, 1000) << "the grid's tile has no border lines";
+    // And in the window: the star in its centre, each readout line's white at its scaled place.
+    EXPECT_EQ(shown.At(c.windowWidth / 2, c.windowHeight / 2), kYellow);
+    const double scale = double(fit.width) / kWidth;
+    for (int line = 0; line < kReadoutLines; ++line) {
+        int white = 0;
+        for (int y = int(line * 15 * scale); y < int((line * 15 + 16) * scale); ++y)
+            for (int x = 0; x < int(8 * 16 * scale); ++x) {
+                Rgb p = shown.At(fit.x + x, fit.y + y);
+                white += p.r > 160 && p.g > 160 && p.b > 160;
+            }
+        EXPECT_GT(white, int(20 * scale * scale)) << "readout line " << line;
+    }
+
+    // The pointer: the window's corners are the range's ends, its middle the display's middle.
+    SDL_SysWMinfo info = X11Info();
+    auto pointerAt = [&](int windowX, int windowY, int x, int y) {
+        XWarpPointer(info.info.x11.display, None, info.info.x11.window, 0, 0, 0, 0, windowX,
+                     windowY);
+        XSync(info.info.x11.display, False);
+        EXPECT_TRUE(WaitFor([&] { return MouseX() == x && MouseY() == y; }, 2))
+            << "window " << windowX << "," << windowY << " gave " << MouseX() << "," << MouseY()
+            << ", not " << x << "," << y;
+    };
+    pointerAt(c.windowWidth - 1, c.windowHeight - 1, kWidth - 1, kHeight - 1);
+    pointerAt(0, 0, 0, 0);
+    pointerAt(c.windowWidth / 2, c.windowHeight / 2, kWidth / 2, kHeight / 2);
+    pointerAt(c.windowWidth - 1, 0, kWidth - 1, 0);
+
+    // Moving the mouse in display pixels puts the pointer on that pixel of the picture.
+    MoveMouse(256, 288);
+    XSync(info.info.x11.display, False);
+    ::Window root, child;
+    int rootX, rootY, windowX, windowY;
+    unsigned mask;
+    XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY,
+                  &windowX, &windowY, &mask);
+    EXPECT_EQ(WindowToFrame(windowX, fit.x, fit.width, kWidth, false), 256) << windowX;
+    EXPECT_EQ(WindowToFrame(windowY, fit.y, fit.height, kHeight, false), 288) << windowY;
+    EXPECT_TRUE(WaitFor([] { return MouseX() == 256 && MouseY() == 288; }, 2))
+        << MouseX() << "," << MouseY();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowFitTest,
+                         ::testing::Values(FitCase{960, 720, true},    // larger, same aspect
+                                           FitCase{960, 720, false},   // the same, resized later
+                                           FitCase{1000, 600, true},   // bars left and right
+                                           FitCase{480, 400, false})); // smaller, bars above
+
+TEST_F(WindowFitTest, BackAtTheAskedSizeFramesGoStraightToTheWindowAgain) {
+    BuildTheScene();
+    ASSERT_TRUE(ResizeWindow(960, 720));
+    Flip(0);
+    ASSERT_TRUE(FrameOffscreen());
+    ASSERT_TRUE(ResizeWindow(kWidth, kHeight));
+    Flip(0);
+    EXPECT_FALSE(FrameOffscreen());
+    Picture frame, shown;
+    int differing = -1;
+    EXPECT_TRUE(
+        ShowsFrameScaled({0, 0, kWidth, kHeight}, kWidth, kHeight, &frame, &shown, &differing))
+        << differing << " pixels differ";
+    // Not scaled at all: the same pixels.
+    EXPECT_EQ(Differing(shown, frame, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// The program on a Wayland desktop: weston 10 with XWayland, nested in the test X server
+// (tests/xserver/run-with-weston.sh). The program runs on weston's XWayland display; input
+// goes in and screenshots come out through the outer server, where weston shows its output at
+// 0,0. XWayland only emulates the display modes it lists: a fullscreen view at a smaller mode
+// gets a window of the output's size, and must show its whole picture there.
+
+#include "harness.h"
+#include "program_windows.h"
+#include "resolution_list.h"
+
+#include <SDL.h>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kOutputWidth = 1920, kOutputHeight = 1080; // weston's output, as the script sets
+
+const char* Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// The resolution list's sizes, in its order, as SDL reports the modes of that display to the
+// program: 60 Hz, 720 lines or more, each size once.
+std::vector<std::pair<int, int>> ListedSizes(const std::string& display) {
+    std::string outer = Env("DISPLAY") ? Env("DISPLAY") : "";
+    setenv("DISPLAY", display.c_str(), 1);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::vector<std::pair<int, int>> sizes;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        for (int i = 0; i < SDL_GetNumDisplayModes(0); ++i) {
+            SDL_DisplayMode m;
+            if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+            std::pair<int, int> size{m.w, m.h};
+            if (SDL_BYTESPERPIXEL(m.format) * 8 < 16 || m.refresh_rate != 60 ||
+                m.h < kMinResolutionHeight ||
+                std::find(sizes.begin(), sizes.end(), size) != sizes.end())
+                continue;
+            sizes.push_back(size);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    setenv("DISPLAY", outer.c_str(), 1);
+    return sizes;
+}
+
+// Where the dialog's client area is on the screen, found by its logo's pixels: rootless
+// XWayland reports window positions that are not where weston shows the windows.
+std::optional<user::Point> FindDialogOnScreen(const std::vector<user::LogoSample>& logo) {
+    const user::Image screen = user::ScreenshotRoot();
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x) {
+            bool all = true;
+            for (size_t i = 0; i < logo.size() && all; ++i)
+                all = user::NearColor(screen.Pixel(x + logo[i].at.x, y + logo[i].at.y),
+                                      logo[i].color);
+            if (all) return user::Point{x, y};
+        }
+    return std::nullopt;
+}
+
+// A region of the screen differs from how it looked before.
+bool Changed(const user::Image& before, const user::Rect& area) {
+    user::Image now = user::Screenshot(area);
+    int differing = 0;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            differing += !user::NearColor(now.Pixel(x, y), before.Pixel(x, y));
+    return differing > area.width * area.height / 4;
+}
+
+std::string OutputPath(const std::string& name) {
+    return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+} // namespace
+
+TEST(Wayland, FullscreenAtASmallerModeShowsTheWholePictureOnTheOutput) {
+    if (const char* why = Env("GD_WESTON_SKIP")) GTEST_SKIP() << why;
+    const char* xwayland = Env("GD_XWAYLAND_DISPLAY");
+    if (!xwayland) GTEST_SKIP() << "runs beside weston (tests/xserver/run-with-weston.sh)";
+    const char* socket = Env("GD_WAYLAND_DISPLAY");
+
+    std::vector<std::pair<int, int>> sizes = ListedSizes(xwayland);
+    auto chosen = std::find(sizes.begin(), sizes.end(), std::pair{1280, 720});
+    ASSERT_NE(chosen, sizes.end()) << "XWayland lists no 1280x720 at 60 Hz";
+    auto preselected =
+        std::find(sizes.begin(), sizes.end(), std::pair{kOutputWidth, kOutputHeight});
+    ASSERT_NE(preselected, sizes.end()) << "XWayland does not list its output's own size";
+    const std::vector<user::LogoSample> logo = user::LogoSamples(user::kLogoPath);
+    ASSERT_FALSE(logo.empty());
+
+    // weston's pointer starts at 0,0 and follows the outer pointer's motion: both at 0,0 now.
+    user::MoveMouse(0, 0);
+    // As in a Wayland session, where SDL takes X11 (XWayland) all the same.
+    user::Program program =
+        user::Launch({GD_PROGRAM}, {std::string("DISPLAY=") + xwayland,
+                                    std::string("WAYLAND_DISPLAY=") + (socket ? socket : "")});
+    std::optional<user::Point> dialog;
+    user::WaitFor(
+        [&] {
+            dialog = FindDialogOnScreen(logo);
+            return dialog || !user::Running(program);
+        },
+        30);
+    ASSERT_TRUE(dialog) << "no dialog's logo on weston's output; " << user::Describe(program);
+    auto clickControl = [&](user::Control control) {
+        const user::Point c = user::ControlCentre(control);
+        user::Click(dialog->x + c.x, dialog->y + c.y);
+    };
+
+    // 1280x720 from the list, as a user picks it, and "Launch Demo" with Fullscreen preselected.
+    const user::Point combo = user::ControlCentre(user::Control::Combo);
+    const user::Rect below{dialog->x + combo.x - 40, dialog->y + combo.y + 20, 80, 40};
+    const user::Image closed = user::Screenshot(below);
+    clickControl(user::Control::Combo);
+    ASSERT_TRUE(user::WaitFor([&] { return Changed(closed, below); }, 10)) << "no list opened";
+    for (auto s = preselected; s < chosen; ++s)
+        user::PressKey(XK_Down);
+    for (auto s = chosen; s < preselected; ++s)
+        user::PressKey(XK_Up);
+    user::PressKey(XK_Return);
+    ASSERT_TRUE(user::WaitFor([&] { return !Changed(closed, below); }, 10)) << "the list stayed";
+    clickControl(user::Control::Launch);
+
+    // The view fills the output. The pointer then goes where the camera looks down on the grid.
+    const user::Point centre{kOutputWidth / 2, kOutputHeight / 2};
+    user::WaitFor(
+        [&] {
+            return !user::Running(program) ||
+                   user::IsYellow(
+                       user::Screenshot(user::Rect{centre.x, centre.y, 1, 1}).Pixel(0, 0));
+        },
+        30);
+    ASSERT_TRUE(user::Running(program)) << user::Describe(program);
+    user::MoveMouse(kOutputWidth * 4 / 10, kOutputHeight * 6 / 10);
+
+    // Drawn at 1280x720 and scaled by 1.5 to the output: the grid's blue over most of it below
+    // the horizon, the star's disc in the middle, the readout's eight lines at 1.5 times their
+    // place and size.
+    const double scale = double(kOutputHeight) / 720;
+    user::Image shot;
+    int sampled = 0, tinted = 0, lines = 0;
+    user::WaitFor(
+        [&] {
+            shot = user::ScreenshotRoot();
+            sampled = tinted = lines = 0;
+            for (int y = kOutputHeight / 3; y < shot.height; y += 2)
+                for (int x = 0; x < shot.width; x += 2) {
+                    const user::Rgba p = shot.Pixel(x, y);
+                    const bool blue = p.r < 8 && p.g < 8 && p.b >= 8;
+                    ++sampled;
+                    tinted += blue;
+                    lines += blue && p.b >= 40;
+                }
+            return tinted > sampled / 2;
+        },
+        10);
+    user::SavePng(shot, OutputPath("wayland-view.png"));
+    std::cout << "screenshot: " << OutputPath("wayland-view.png") << "\n";
+    EXPECT_GT(tinted, sampled / 2) << "the grid plane is missing";
+    EXPECT_GT(lines, 500) << "no grid lines";
+    for (auto [dx, dy] : {std::pair{0, 0}, {-15, 0}, {15, 0}, {0, -15}, {0, 15}})
+        EXPECT_TRUE(user::IsYellow(shot.Pixel(centre.x + dx, centre.y + dy))) << dx << "," << dy;
+    for (int line = 0; line < 8; ++line) {
+        int white = 0;
+        for (int y = int(line * 15 * scale); y < int((line * 15 + 16) * scale); ++y)
+            for (int x = 0; x < int(8 * 16 * scale); ++x) {
+                const user::Rgba p = shot.Pixel(x, y);
+                white += p.r > 160 && p.g > 160 && p.b > 160;
+            }
+        EXPECT_GT(white, 60) << "readout line " << line;
+    }
+
+    user::PressKey(XK_Escape);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(program, 10, &status)) << "still running after Escape";
+    EXPECT_EQ(status, 0) << user::Describe(program);
+}
