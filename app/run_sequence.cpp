@@ -37,8 +37,8 @@ void RunProgram() {
     static Scene scene = BuildScene();
 
     for (;;) {
-        if (CloseRequest()) EndProcess(0);
-        if (KeyHit(KEY_ESCAPE)) EndProcess(0);
+        if (CloseRequest()) EndProgram();
+        if (KeyHit(KEY_ESCAPE)) EndProgram();
         FrameBody(scene, state);
         Flip(1);
     }

@@ -1,5 +1,7 @@
 #include "graphics3d.h"
 
+#include "display_config.h"
+#include "display_watcher.h"
 #include "gl_state.h"
 #include "graphics_target.h"
 #include "input.h"
@@ -8,7 +10,10 @@
 
 #include <GL/glx.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +26,15 @@ SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 TGraphics display;
 int swapInterval = -1; // as last set in the driver; -1 unknown
+
+// The monitors as they were before a fullscreen display switched the primary one. The switch
+// and the restore go through SDL's own connection, as XWayland emulates a mode only for the
+// client that asked for it and that client's fullscreen windows.
+struct Desktop {
+    DisplayConfig saved;
+    Display* switchedOn = nullptr; // set while the primary monitor shows our mode
+};
+Desktop desktop;
 
 // Buffer bits of the flags argument; -1 asks for the default.
 constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
@@ -57,7 +71,7 @@ bool Fail(std::string reason) {
 bool StartVideo() {
     StartInputEvents();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM are ours
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the ending signals are ours
         if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     }
@@ -67,7 +81,8 @@ bool StartVideo() {
         SDL_SetError("no display found");
         return false;
     }
-    // However the process ends, SDL gives the desktop its mode back.
+    // SDL's windows and its X connection are closed at exit. It switches no modes: ours are
+    // restored by EndGraphics and, should the process die, by the display watcher.
     static bool quitAtExit = false;
     if (!quitAtExit) std::atexit(SDL_Quit);
     quitAtExit = true;
@@ -93,6 +108,45 @@ void SetBufferAttributes(int buffers, bool accumulation) {
     SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, accum);
 }
 
+// A fresh reading of the monitors through a connection of the moment (Xlib's figures of a
+// screen are those of when it connected), and for fullscreen the primary monitor's mode of
+// width x height nearest rate Hz; false without XRandR, without a lit monitor or without the
+// mode.
+bool ReadDesktop(int width, int height, int rate, OutputMode* mode) {
+    Display* fresh = XOpenDisplay(nullptr);
+    const bool ok = fresh && ReadDisplayConfig(fresh, &desktop.saved) &&
+                    desktop.saved.primary >= 0 &&
+                    (!mode || FindPrimaryMode(fresh, desktop.saved, width, height, rate, mode));
+    if (fresh) XCloseDisplay(fresh);
+    return ok;
+}
+
+void RestoreDesktop() {
+    if (desktop.switchedOn && RestoreDisplayConfig(desktop.switchedOn, desktop.saved))
+        ReleaseDisplayConfig(); // else the watcher tries again when we end
+    desktop.switchedOn = nullptr;
+}
+
+const CrtcConfig& PrimaryMonitor() {
+    return desktop.saved.crtcs[desktop.saved.primary];
+}
+
+// Asks the window manager, before the window is mapped, to show it over the whole of the
+// monitor it is placed on, without a frame. Without a window manager the window stays where it
+// was placed, which is that monitor's corner. Returns SDL's connection; null for a window that
+// is not an X11 one.
+Display* MarkFullscreen(SDL_Window* sdlWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    Display* sdlDisplay = info.info.x11.display;
+    Atom fullscreen = XInternAtom(sdlDisplay, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(sdlDisplay, info.info.x11.window,
+                    XInternAtom(sdlDisplay, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&fullscreen), 1);
+    return sdlDisplay;
+}
+
 int RefreshRate() {
     SDL_DisplayMode mode;
     const int index = SDL_GetWindowDisplayIndex(window);
@@ -104,14 +158,15 @@ int RefreshRate() {
 
 void CloseWindow() {
     if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window); // also gives the desktop its mode back
+    if (window) SDL_DestroyWindow(window);
     context = nullptr;
     window = nullptr;
 }
 
 } // namespace
 
-bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, int flags) {
+bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, int mode, int rate,
+                         int flags) {
     EndGraphics();
     error.clear();
     if (width <= 0 || height <= 0)
@@ -120,36 +175,54 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
         return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
 
     const bool fullscreen = mode == kFullscreenMode;
-    SDL_DisplayMode closest = {};
+    // Fullscreen shows the primary monitor in the mode asked for, from its corner; a window
+    // opens centred on it.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    OutputMode chosen;
+    const std::string asked = std::to_string(width) + "x" + std::to_string(height);
     if (fullscreen) {
-        const SDL_DisplayMode wanted = {depth == 16 ? Uint32(SDL_PIXELFORMAT_RGB565)
-                                                    : Uint32(SDL_PIXELFORMAT_RGB888),
-                                        width, height, rate, nullptr};
-        if (!SDL_GetClosestDisplayMode(0, &wanted, &closest))
-            return Fail("no display mode " + std::to_string(width) + "x" + std::to_string(height) +
-                        " at " + std::to_string(rate) + " Hz");
+        if (!ReadDesktop(width, height, rate, &chosen))
+            return Fail("no display mode " + asked + " at " + std::to_string(rate) + " Hz");
+        x = PrimaryMonitor().x;
+        y = PrimaryMonitor().y;
+    } else if (ReadDesktop(width, height, rate, nullptr)) {
+        x = PrimaryMonitor().x + (PrimaryMonitor().width - width) / 2;
+        y = PrimaryMonitor().y + (PrimaryMonitor().height - height) / 2;
     }
 
     // A window of our own needs no compositor bypass; a fullscreen one gains from it.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, fullscreen ? "1" : "0");
     const int buffers = flags == -1 ? kDefaultBuffers : flags;
+    // SDL is not told of fullscreen: its own mode switch resizes the X screen to the mode, which
+    // fails beside a second monitor, and places the window only through a window manager.
     const Uint32 windowFlags =
-        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_BORDERLESS : 0);
     // Many drivers have no accumulation buffer; nothing here needs one, so do without.
     for (bool accumulation : {(buffers & kAccumBuffer) != 0, false}) {
         SetBufferAttributes(buffers, accumulation);
-        window = SDL_CreateWindow(AppTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height, windowFlags);
+        window = SDL_CreateWindow(AppTitle(), x, y, width, height, windowFlags);
         if (window) context = SDL_GL_CreateContext(window);
         if (context) break;
         CloseWindow();
     }
     if (!window) return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
-    if (fullscreen && SDL_SetWindowDisplayMode(window, &closest) != 0) {
-        CloseWindow();
-        return Fail("cannot switch to display mode " + std::to_string(closest.w) + "x" +
-                    std::to_string(closest.h) + " at " + std::to_string(closest.refresh_rate) +
-                    " Hz: " + SDL_GetError());
+    if (fullscreen) {
+        Display* sdlDisplay = MarkFullscreen(window);
+        if (!sdlDisplay) {
+            CloseWindow();
+            return Fail("fullscreen needs SDL's X11 video driver");
+        }
+        if (chosen.id != PrimaryMonitor().mode) {
+            WatchDisplayConfig(DisplayString(sdlDisplay), desktop.saved);
+            desktop.switchedOn = sdlDisplay;
+            if (!SwitchPrimaryMode(sdlDisplay, desktop.saved, chosen.id)) {
+                CloseWindow();
+                RestoreDesktop();
+                return Fail("cannot switch to display mode " + asked + " at " +
+                            std::to_string(std::lround(chosen.hertz)) +
+                            " Hz: the X server refused it");
+            }
+        }
     }
     SDL_ShowWindow(window);
     SDL_GL_MakeCurrent(window, context);
@@ -158,7 +231,8 @@ bool TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, i
     display = TGraphics{};
     display.width = width;
     display.height = height;
-    display.refreshHz = RefreshRate();
+    display.refreshHz =
+        fullscreen && chosen.hertz > 0 ? int(std::lround(chosen.hertz)) : RefreshRate();
     display.vsync = SDL_GL_SetSwapInterval(1) == 0;
     swapInterval = display.vsync ? 1 : -1;
     display.makeCurrent = MakeCurrent;
@@ -192,6 +266,7 @@ void EndGraphics() {
     EndWindowFit();
     if (CurrentGraphics() == &display) SetGraphics(nullptr);
     CloseWindow();
+    RestoreDesktop();
     FlushInput();
 }
 

@@ -2,8 +2,10 @@
 
 // The 3D display: one SDL window with a compatibility-profile OpenGL context.
 struct TGlobal {
-    // mode 1 fullscreen (switches the screen to width x height, depth bits, rate Hz),
-    // mode 2 a centred window of that client size. flags -1: double buffer, depth, accumulation.
+    // mode 1 fullscreen: switches the primary monitor to its width x height mode whose refresh
+    // rate is nearest rate Hz (the other monitors stay as they are; depth is the X screen's) and
+    // covers that monitor. mode 2: a window of that client size centred on the primary monitor.
+    // flags -1: double buffer, depth, accumulation.
     // Returns false, with the reason in DisplayError(), when the display cannot be opened.
     static bool Graphics3D(int width, int height, int depth = 0, int mode = 0, int rate = 60,
                            int flags = -1);
@@ -14,7 +16,8 @@ struct TGlobal {
 const char* DisplayError();
 bool DisplayOpen();
 struct SDL_Window* DisplayWindow();
-// Closes the display and restores the desktop's mode; nothing happens when none is open.
+// Closes the display and gives every monitor back the configuration it had before the display
+// opened; nothing happens when none is open.
 void EndGraphics();
 
 // The application title, used as the caption of windows the platform opens itself.

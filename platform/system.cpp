@@ -1,6 +1,6 @@
 #include "system.h"
 
-#include "graphics3d.h"
+#include "display_watcher.h"
 
 #include <cerrno>
 #include <climits>
@@ -15,6 +15,11 @@
 
 namespace {
 
+// Requests to end, from a user, a terminal or a session: the program ends as on its close box.
+// Every other signal keeps its default action: the crash signals and SIGABRT still dump core
+// and report the crash in the status, SIGKILL and SIGSTOP cannot be caught, and the display
+// watcher restores the monitors after any of them.
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 volatile sig_atomic_t terminateSignalled = 0;
 int signalPipe[2] = {-1, -1};
 
@@ -63,6 +68,8 @@ void StartPlatform(const char* argv0) {
     // Should the folder be unreachable, relative asset paths resolve where we were started;
     // the dialog copes with a missing logo.
     [[maybe_unused]] int changed = chdir(appDir.c_str());
+    // Forked first, while this is the only thread and nothing is connected or caught yet.
+    StartDisplayWatcher();
 
     if (pipe(signalPipe) == 0) {
         for (int fd : signalPipe) {
@@ -77,8 +84,8 @@ void StartPlatform(const char* argv0) {
     action.sa_handler = OnTerminateSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : kEndSignals)
+        sigaction(signal, &action, nullptr);
 }
 
 void AppName(const char* name) {
@@ -106,6 +113,5 @@ int TerminateSignalFd() {
 }
 
 void EndProcess(int status) {
-    EndGraphics();
     std::exit(status);
 }

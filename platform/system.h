@@ -2,8 +2,8 @@
 
 #include <string>
 
-// Start-up: makes the executable's folder the working directory; installs the SIGINT/SIGTERM
-// handling that turns a signal into a close request.
+// Start-up: makes the executable's folder the working directory; starts the display watcher;
+// installs the handling that turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into a close request.
 void StartPlatform(const char* argv0);
 
 // The program's name, given once at start-up: it begins every error line the platform or the
@@ -15,10 +15,11 @@ std::string ErrorLine(const std::string& reason);
 
 unsigned MilliSecs(); // milliseconds, wrapping as a 32-bit count
 
-// Set once SIGINT or SIGTERM arrived; a file descriptor that becomes readable then too, so an
-// event wait can wake for it.
+// Set once SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived; a file descriptor that becomes readable then
+// too, so an event wait can wake for it.
 bool TerminateSignalled();
 int TerminateSignalFd();
 
-// Ends the process: closes any display (restoring the desktop's mode) first.
+// Ends the process with this status. It leaves the display alone: the program ends the graphics
+// first (EndGraphics), and the display watcher covers every other end.
 [[noreturn]] void EndProcess(int status);

@@ -1,10 +1,12 @@
 // Opening and closing the display, and the input it delivers, on the test X server.
 #include "gl_fixture.h"
 
+#include "display_config.h"
 #include "input.h"
 #include "texture.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,28 +95,65 @@ TEST(Display, OpeningClearsPolledInput) {
     EXPECT_EQ(CloseRequest(), 0);
 }
 
-TEST(Display, FullscreenSwitchesTheModeAndClosingRestoresIt) {
+// Every monitor as XRandR reports it, in one line each, so that a difference shows which.
+std::string Layout(const DisplayConfig& config) {
+    std::string text =
+        "screen " + std::to_string(config.width) + "x" + std::to_string(config.height) + "\n";
+    for (int i = 0; i < config.crtcCount; ++i) {
+        const CrtcConfig& c = config.crtcs[i];
+        text += "crtc " + std::to_string(c.crtc) + " mode " + std::to_string(c.mode) + " " +
+                std::to_string(c.width) + "x" + std::to_string(c.height) + "+" +
+                std::to_string(c.x) + "+" + std::to_string(c.y) + " rotation " +
+                std::to_string(c.rotation) + " outputs";
+        for (int o = 0; o < c.outputCount; ++o)
+            text += " " + std::to_string(c.outputs[o]);
+        text += i == config.primary ? " primary\n" : "\n";
+    }
+    return text;
+}
+
+DisplayConfig ReadMonitors() {
+    DisplayConfig config;
+    Display* x = XOpenDisplay(nullptr);
+    EXPECT_NE(x, nullptr);
+    if (!x) return config;
+    EXPECT_TRUE(ReadDisplayConfig(x, &config));
+    XCloseDisplay(x);
+    return config;
+}
+
+// On one monitor or two (the test server's set-ups), the primary one switches, and closing
+// gives every monitor back its mode, place and rate.
+TEST(Display, FullscreenSwitchesThePrimaryMonitorAndClosingRestoresEveryMonitor) {
     if (!RealModes()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER=xorg)";
     EndGraphics();
-    ASSERT_TRUE(OpenDisplay(320, 200)); // brings the video system up
-    SDL_DisplayMode desktop;
-    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &desktop), 0);
-    EndGraphics();
-    if (desktop.w == 1280 && desktop.h == 720) GTEST_SKIP() << "the desktop is 1280x720 already";
+    const DisplayConfig before = ReadMonitors();
+    ASSERT_GE(before.primary, 0);
+    const CrtcConfig primary = before.crtcs[before.primary];
+    if (primary.width == 1280 && primary.height == 720) GTEST_SKIP() << "already 1280x720";
 
     ASSERT_TRUE(TGlobal::Graphics3D(1280, 720, 32, 1, 60, -1)) << DisplayError();
-    SDL_DisplayMode mode;
-    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0);
-    EXPECT_EQ(mode.w, 1280);
-    EXPECT_EQ(mode.h, 720);
+    const DisplayConfig during = ReadMonitors();
+    ASSERT_EQ(during.primary, before.primary);
+    const CrtcConfig& shown = during.crtcs[during.primary];
+    EXPECT_EQ(shown.width, 1280);
+    EXPECT_EQ(shown.height, 720);
+    EXPECT_EQ(shown.x, primary.x);
+    EXPECT_EQ(shown.y, primary.y);
+    for (int i = 0; i < before.crtcCount; ++i) {
+        if (i == before.primary) continue;
+        EXPECT_EQ(during.crtcs[i].mode, before.crtcs[i].mode) << i;
+    }
     EXPECT_EQ(GraphicsWidth(), 1280);
     EXPECT_EQ(GraphicsHeight(), 720);
-    EXPECT_EQ(CurrentGraphics()->refreshHz, mode.refresh_rate);
+    EXPECT_EQ(CurrentGraphics()->refreshHz, 60); // the dummy driver's 1280x720_60
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(DisplayWindow(), &x, &y);
+    EXPECT_EQ(x, primary.x);
+    EXPECT_EQ(y, primary.y);
     EndGraphics();
 
-    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0);
-    EXPECT_EQ(mode.w, desktop.w);
-    EXPECT_EQ(mode.h, desktop.h);
+    EXPECT_EQ(Layout(ReadMonitors()), Layout(before));
 }
 
 TEST(Display, AModeThatDoesNotExistFailsWithAReason) {

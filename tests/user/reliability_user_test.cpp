@@ -83,11 +83,13 @@ constexpr double kCleanEndLimit = 5.0;
 
 // ---- termination signals ----
 
-TEST(Signals, SigintAndSigtermEndTheDialogAndTheViewWithStatusZero) {
+// A terminal's hangup and Ctrl-\ are requests to end as well.
+TEST(Signals, SigintSigtermSighupAndSigquitEndTheDialogAndTheViewWithStatusZero) {
     struct Case {
         const char* where;
         int signal;
-    } cases[] = {{"dialog", SIGINT}, {"dialog", SIGTERM}, {"view", SIGINT}, {"view", SIGTERM}};
+    } cases[] = {{"dialog", SIGINT}, {"dialog", SIGTERM}, {"dialog", SIGHUP},
+                 {"view", SIGINT},   {"view", SIGTERM},   {"view", SIGQUIT}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.where) + ", signal " + std::to_string(c.signal));
         user::Program program = user::Launch({GD_PROGRAM});

@@ -1,0 +1,307 @@
+// The program on the desktops people have: one monitor or two with the primary one off the
+// origin, with a window manager or none (the X server's set-up is in GD_MONITORS and GD_WM).
+// Fullscreen must cover the primary monitor from its corner, a window must open centred on it,
+// and every way the program ends must give every monitor back its mode, place and rate, with
+// no X error on the way and the server answering other clients all the while.
+
+#include "harness.h"
+#include "program_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+// After gtest: Xlib defines None and Bool.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// ---- the monitors, as XRandR reports them ----
+
+struct Monitor {
+    user::Rect area;
+    std::string mode; // its size, "WxH"
+};
+
+// Every CRTC's mode (with its rate), place, rotation and outputs, and the screen's size, one
+// line each: two layouts are the same when these texts are.
+std::string Layout() {
+    ::Display* display = user::Connection();
+    const ::Window root = DefaultRootWindow(display);
+    user::Rect screen = user::ScreenRect();
+    std::string text =
+        "screen " + std::to_string(screen.width) + "x" + std::to_string(screen.height) + "\n";
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    if (!resources) return text + "no XRandR\n";
+    for (int c = 0; c < resources->ncrtc; ++c) {
+        XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
+        if (!crtc) continue;
+        text += "crtc " + std::to_string(c) + ": ";
+        if (crtc->mode == None) text += "off";
+        for (int m = 0; crtc->mode != None && m < resources->nmode; ++m) {
+            const XRRModeInfo& info = resources->modes[m];
+            if (info.id != crtc->mode) continue;
+            char line[200];
+            std::snprintf(line, sizeof line, "%s (%lu) %ux%u+%d+%d %.2f Hz rotation %u", info.name,
+                          info.id, crtc->width, crtc->height, crtc->x, crtc->y,
+                          double(info.dotClock) / (double(info.hTotal) * info.vTotal),
+                          unsigned(crtc->rotation));
+            text += line;
+        }
+        for (int o = 0; o < crtc->noutput; ++o) {
+            XRROutputInfo* output = XRRGetOutputInfo(display, resources, crtc->outputs[o]);
+            if (output) text += std::string(" ") + output->name;
+            if (output) XRRFreeOutputInfo(output);
+        }
+        text += "\n";
+        XRRFreeCrtcInfo(crtc);
+    }
+    XRRFreeScreenResources(resources);
+    return text;
+}
+
+// The primary output's area and mode (the first lit output when none is marked primary).
+Monitor Primary() {
+    ::Display* display = user::Connection();
+    const ::Window root = DefaultRootWindow(display);
+    Monitor monitor;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    if (!resources) return monitor;
+    const RROutput marked = XRRGetOutputPrimary(display, root);
+    for (int pass = 0; pass < 2 && monitor.area.width == 0; ++pass) {
+        for (int o = 0; o < resources->noutput && monitor.area.width == 0; ++o) {
+            if (pass == 0 && resources->outputs[o] != marked) continue;
+            XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[o]);
+            XRRCrtcInfo* crtc =
+                output && output->crtc ? XRRGetCrtcInfo(display, resources, output->crtc) : nullptr;
+            if (crtc && crtc->mode != None) {
+                monitor.area = {crtc->x, crtc->y, int(crtc->width), int(crtc->height)};
+                monitor.mode = std::to_string(crtc->width) + "x" + std::to_string(crtc->height);
+            }
+            if (crtc) XRRFreeCrtcInfo(crtc);
+            if (output) XRRFreeOutputInfo(output);
+        }
+    }
+    XRRFreeScreenResources(resources);
+    return monitor;
+}
+
+// Another client gets its answers from the server: it is not grabbed and not hung.
+bool ServerAnswers() {
+    user::Program query = user::Launch({"/usr/bin/xrandr", "--current"});
+    int status = -1;
+    return user::WaitExit(query, 5, &status) && status == 0;
+}
+
+// ---- the program's windows ----
+
+// Top-level windows that bypass the window manager and are not tiny helper windows: FLTK's
+// drop-down list, and a window manager's own panels.
+std::vector<user::WindowId> Popups() {
+    ::Display* display = user::Connection();
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    std::vector<user::WindowId> popups;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return popups;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.override_redirect && attributes.map_state == IsViewable &&
+            attributes.width > 50 && attributes.height > 10)
+            popups.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return popups;
+}
+
+// The list's last item is its smallest resolution, another mode than the desktop's. A click
+// that came before the dialog took input is given again.
+bool PickLastResolution(user::WindowId dialog) {
+    const std::vector<user::WindowId> before = Popups();
+    user::WindowId list = 0;
+    auto listShown = [&] {
+        for (user::WindowId w : Popups())
+            if (std::find(before.begin(), before.end(), w) == before.end()) list = w;
+        return list != 0;
+    };
+    for (int click = 0; click < 3 && !list; ++click) {
+        user::ClickControl(dialog, user::Control::Combo);
+        user::WaitFor(listShown, 3);
+    }
+    if (!list) return false;
+    for (int i = 0; i < 40; ++i)
+        user::PressKey(XK_Down);
+    user::PressKey(XK_Return);
+    return user::WaitFor(
+        [&] {
+            const std::vector<user::WindowId> now = Popups();
+            return std::find(now.begin(), now.end(), list) == now.end();
+        },
+        10);
+}
+
+bool StarAt(int x, int y) {
+    return user::IsYellow(user::Screenshot(user::Rect{x, y, 1, 1}).Pixel(0, 0));
+}
+
+bool NeedsXorg() {
+    return Env("GD_XSERVER") == "xorg";
+}
+
+const char* const kNeedsXorg = "needs Xorg with the dummy driver's modes (GD_XSERVER)";
+
+// A fullscreen view at the list's smallest resolution, once it shows its first frame. The
+// monitors' layout before it switched goes to *before; failures are reported as test failures.
+struct Fullscreen {
+    user::Program program;
+    std::string before;
+    Monitor primary; // as it was
+    user::WindowId view = 0;
+};
+
+void OpenFullscreen(Fullscreen* f) {
+    f->before = Layout();
+    f->primary = Primary();
+    ASSERT_GT(f->primary.area.width, 0) << f->before;
+    f->program = user::Launch({GD_PROGRAM});
+    user::WindowId dialog = user::WaitDialog(f->program);
+    ASSERT_NE(dialog, 0u) << user::Describe(f->program);
+    ASSERT_TRUE(PickLastResolution(dialog)) << user::Describe(f->program);
+    user::ClickControl(dialog, user::Control::Launch); // Fullscreen is preselected
+    ASSERT_TRUE(user::WaitFor([&] { return Layout() != f->before; }, 30))
+        << "no monitor switched; " << user::Describe(f->program);
+    const Monitor now = Primary();
+    const user::Rect& m = now.area;
+    ASSERT_TRUE(user::WaitFor(
+        [&] {
+            f->view = user::FindView();
+            return !user::Running(f->program) ||
+                   (f->view && StarAt(m.x + m.width / 2, m.y + m.height / 2));
+        },
+        30))
+        << "the star is not at the primary monitor's centre; " << user::Describe(f->program);
+    ASSERT_TRUE(user::Running(f->program)) << user::Describe(f->program);
+}
+
+// ---- fullscreen and its ends ----
+
+// The primary monitor switches alone, the view covers it exactly from its corner, and Escape or
+// the close box give every monitor back exactly what it showed.
+TEST(Desktop, FullscreenCoversThePrimaryMonitorAndEveryEndRestoresEveryMonitor) {
+    if (!NeedsXorg()) GTEST_SKIP() << kNeedsXorg;
+    for (const char* end : {"Escape", "close box"}) {
+        SCOPED_TRACE(end);
+        Fullscreen f;
+        OpenFullscreen(&f);
+        if (HasFatalFailure()) return;
+
+        const Monitor now = Primary();
+        EXPECT_EQ(now.area.x, f.primary.area.x);
+        EXPECT_EQ(now.area.y, f.primary.area.y);
+        EXPECT_NE(now.mode, f.primary.mode);
+        const user::Rect client = user::ClientRect(f.view);
+        EXPECT_EQ(client.x, now.area.x);
+        EXPECT_EQ(client.y, now.area.y);
+        EXPECT_EQ(client.width, now.area.width);
+        EXPECT_EQ(client.height, now.area.height);
+        const std::string during = Layout();
+        EXPECT_TRUE(ServerAnswers()) << "another client got no answer while the view ran";
+
+        if (std::string(end) == "Escape") {
+            user::Activate(f.view);
+            user::PressKey(XK_Escape);
+        } else {
+            user::CloseWindow(f.view);
+        }
+        int status = -1;
+        EXPECT_TRUE(user::WaitExit(f.program, 10, &status)) << "still running";
+        EXPECT_EQ(status, 0) << user::Describe(f.program);
+        EXPECT_EQ(user::ReadText(f.program.errFile), "");
+        EXPECT_EQ(Layout(), f.before) << "while it ran:\n" << during;
+        EXPECT_TRUE(ServerAnswers()) << "another client got no answer after the end";
+    }
+}
+
+// Ends from outside in fullscreen. The requests to end (a terminal's hangup, Ctrl-\) end it as
+// its close box does; SIGKILL and a crash cannot be caught, and the monitors come back all the
+// same.
+TEST(Desktop, SignalsInFullscreenLeaveEveryMonitorAsBefore) {
+    if (!NeedsXorg()) GTEST_SKIP() << kNeedsXorg;
+    if (Env("GD_MONITORS") != "2") GTEST_SKIP() << "needs two monitors (GD_MONITORS=2)";
+    // The crash is only sent, not a fault to study: no core file.
+    rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const struct {
+        int signal;
+        bool clean; // status 0 and nothing on stderr
+    } cases[] = {{SIGHUP, true}, {SIGQUIT, true}, {SIGKILL, false}, {SIGSEGV, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("signal " + std::to_string(c.signal));
+        Fullscreen f;
+        OpenFullscreen(&f);
+        if (HasFatalFailure()) return;
+
+        kill(f.program.pid, c.signal);
+        int status = -1;
+        EXPECT_TRUE(user::WaitExit(f.program, 10, &status)) << "still running";
+        if (c.clean) {
+            EXPECT_EQ(status, 0) << user::Describe(f.program);
+            EXPECT_EQ(user::ReadText(f.program.errFile), "");
+        } else {
+            EXPECT_NE(status, 0);
+        }
+        // After an end the program could not catch, the watcher restores on its own time.
+        user::WaitFor([&] { return Layout() == f.before; }, 5);
+        EXPECT_EQ(Layout(), f.before);
+        EXPECT_TRUE(ServerAnswers());
+    }
+}
+
+// ---- windowed ----
+
+TEST(Desktop, TheWindowedViewOpensCentredOnThePrimaryMonitor) {
+    if (!NeedsXorg()) GTEST_SKIP() << kNeedsXorg;
+    const Monitor primary = Primary();
+    user::Program program = user::Launch({GD_PROGRAM});
+    user::WindowId dialog = user::WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
+    ASSERT_TRUE(PickLastResolution(dialog)) << user::Describe(program); // smaller than the monitor
+    user::ClickControl(dialog, user::Control::Windowed);
+    user::ClickControl(dialog, user::Control::Launch);
+    user::WindowId view = 0;
+    ASSERT_TRUE(user::WaitFor(
+        [&] {
+            view = user::FindView();
+            return view && user::ShowsStar(view);
+        },
+        30))
+        << user::Describe(program);
+
+    // Centred as a client area; a window manager's frame may shift it by its own size.
+    const user::Rect r = user::ClientRect(view), m = primary.area;
+    EXPECT_LT(std::abs(r.x + r.width / 2 - (m.x + m.width / 2)), 30) << r.x << "," << r.y;
+    EXPECT_LT(std::abs(r.y + r.height / 2 - (m.y + m.height / 2)), 30) << r.x << "," << r.y;
+    EXPECT_EQ(Primary().mode, primary.mode) << "a window switches no mode";
+
+    user::Activate(view);
+    user::PressKey(XK_Escape);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(program, 10, &status));
+    EXPECT_EQ(status, 0) << user::Describe(program);
+}
+
+} // namespace
