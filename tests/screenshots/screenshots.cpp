@@ -4,12 +4,9 @@
 //   gd_screenshots PROGRAM OUTPUT_DIR      (writes dialog.png and view.png)
 // Needs Xorg with the dummy driver's 60 Hz modes (run-with-x.sh --xorg --wm).
 
-#include "graphics_modes.h"
 #include "harness.h"
 #include "program_windows.h"
-#include "resolution_list.h"
 
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <unistd.h>
 
@@ -19,42 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The sizes the dialog lists, in its order (60 Hz, 720 lines or more, first of each size), and
-// the index of the desktop's size among them, or -1.
-std::vector<std::string> ListedSizes(int* desktopIndex) {
-    int desktopWidth, desktopHeight;
-    DesktopSize(desktopWidth, desktopHeight);
-    std::vector<std::string> keys;
-    *desktopIndex = -1;
-    for (int i = 0; i < CountGraphicsModes(); ++i) {
-        TGraphicsMode m = GetGraphicsMode(i);
-        std::string key = std::to_string(m.width) + "x" + std::to_string(m.height);
-        if (m.hertz != 60 || m.height < kMinResolutionHeight ||
-            std::count(keys.begin(), keys.end(), key))
-            continue;
-        if (m.width == desktopWidth && m.height == desktopHeight) *desktopIndex = int(keys.size());
-        keys.push_back(key);
-    }
-    return keys;
-}
-
-// FLTK's drop-down list: a top-level window that bypasses the window manager.
-bool ListOpen() {
-    Display* d = user::Connection();
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    bool open = false;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !open; ++i) {
-            XWindowAttributes a;
-            open = XGetWindowAttributes(d, children[i], &a) && a.override_redirect &&
-                   a.map_state == IsViewable && a.width > 50 && a.height > 10;
-        }
-    }
-    if (children) XFree(children);
-    return open;
-}
 
 bool Save(user::WindowId window, const std::string& path) {
     if (!user::SavePng(user::Screenshot(user::FrameRect(window)), path)) return false;
@@ -76,29 +37,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string out = argv[2];
-    int from = -1;
-    std::vector<std::string> sizes = ListedSizes(&from);
-    auto chosen = std::find(sizes.begin(), sizes.end(), "1280x720");
-    if (chosen == sizes.end() || from < 0) {
+    user::Size desktop;
+    const std::vector<user::Size> sizes = user::ExpectedResolutions(&desktop);
+    auto chosen = std::find(sizes.begin(), sizes.end(), user::Size{1280, 720});
+    auto from = std::find(sizes.begin(), sizes.end(), desktop);
+    if (chosen == sizes.end() || from == sizes.end()) {
         std::fprintf(stderr, "gd_screenshots: needs 1280x720 and the desktop's size at 60 Hz "
                              "(Xorg with the dummy driver)\n");
         return 1;
     }
-    const int to = int(chosen - sizes.begin());
 
     user::Program program = user::Launch({argv[1]});
     const user::WindowId dialog = user::WaitDialog(program);
     if (!dialog) return Fail("no dialog", program);
     if (!Save(dialog, out + "/dialog.png")) return Fail("cannot write " + out, program);
 
-    user::ClickControl(dialog, user::Control::Combo);
-    if (!user::WaitFor(ListOpen, 5)) return Fail("the resolution list did not open", program);
-    for (int i = from; i < to; ++i)
-        user::PressKey(XK_Down);
-    for (int i = to; i < from; ++i)
-        user::PressKey(XK_Up);
-    user::PressKey(XK_Return);
-    user::WaitFor([] { return !ListOpen(); }, 5);
+    if (!user::MoveInResolutionList(dialog, int(chosen - from)))
+        return Fail("the resolution list did not open and close", program);
     user::ClickControl(dialog, user::Control::Windowed);
     user::ClickControl(dialog, user::Control::Launch);
 

@@ -24,11 +24,6 @@
 
 namespace {
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 // ---- the monitors, as XRandR reports them ----
 
 struct Monitor {
@@ -108,58 +103,12 @@ bool ServerAnswers() {
 
 // ---- the program's windows ----
 
-// Top-level windows that bypass the window manager and are not tiny helper windows: FLTK's
-// drop-down list, and a window manager's own panels.
-std::vector<user::WindowId> Popups() {
-    ::Display* display = user::Connection();
-    ::Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    std::vector<user::WindowId> popups;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return popups;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.override_redirect && attributes.map_state == IsViewable &&
-            attributes.width > 50 && attributes.height > 10)
-            popups.push_back(children[i]);
-    }
-    if (children) XFree(children);
-    return popups;
-}
-
-// The list's last item is its smallest resolution, another mode than the desktop's. A click
-// that came before the dialog took input is given again.
-bool PickLastResolution(user::WindowId dialog) {
-    const std::vector<user::WindowId> before = Popups();
-    user::WindowId list = 0;
-    auto listShown = [&] {
-        for (user::WindowId w : Popups())
-            if (std::find(before.begin(), before.end(), w) == before.end()) list = w;
-        return list != 0;
-    };
-    for (int click = 0; click < 3 && !list; ++click) {
-        user::ClickControl(dialog, user::Control::Combo);
-        user::WaitFor(listShown, 3);
-    }
-    if (!list) return false;
-    for (int i = 0; i < 40; ++i)
-        user::PressKey(XK_Down);
-    user::PressKey(XK_Return);
-    return user::WaitFor(
-        [&] {
-            const std::vector<user::WindowId> now = Popups();
-            return std::find(now.begin(), now.end(), list) == now.end();
-        },
-        10);
-}
+// The list's last item: its smallest resolution, another mode than the desktop's. The list
+// stops at its end.
+constexpr int kToTheLastItem = 40;
 
 bool StarAt(int x, int y) {
     return user::IsYellow(user::Screenshot(user::Rect{x, y, 1, 1}).Pixel(0, 0));
-}
-
-bool NeedsXorg() {
-    return Env("GD_XSERVER") == "xorg";
 }
 
 const char* const kNeedsXorg = "needs Xorg with the dummy driver's modes (GD_XSERVER)";
@@ -180,7 +129,7 @@ void OpenFullscreen(Fullscreen* f) {
     f->program = user::Launch({GD_PROGRAM});
     user::WindowId dialog = user::WaitDialog(f->program);
     ASSERT_NE(dialog, 0u) << user::Describe(f->program);
-    ASSERT_TRUE(PickLastResolution(dialog)) << user::Describe(f->program);
+    ASSERT_TRUE(user::MoveInResolutionList(dialog, kToTheLastItem)) << user::Describe(f->program);
     user::ClickControl(dialog, user::Control::Launch); // Fullscreen is preselected
     ASSERT_TRUE(user::WaitFor([&] { return Layout() != f->before; }, 30))
         << "no monitor switched; " << user::Describe(f->program);
@@ -202,7 +151,7 @@ void OpenFullscreen(Fullscreen* f) {
 // The primary monitor switches alone, the view covers it exactly from its corner, and Escape or
 // the close box give every monitor back exactly what it showed.
 TEST(Desktop, FullscreenCoversThePrimaryMonitorAndEveryEndRestoresEveryMonitor) {
-    if (!NeedsXorg()) GTEST_SKIP() << kNeedsXorg;
+    if (!user::OnXorg()) GTEST_SKIP() << kNeedsXorg;
     for (const char* end : {"Escape", "close box"}) {
         SCOPED_TRACE(end);
         Fullscreen f;
@@ -240,8 +189,8 @@ TEST(Desktop, FullscreenCoversThePrimaryMonitorAndEveryEndRestoresEveryMonitor) 
 // its close box does; SIGKILL and a crash cannot be caught, and the monitors come back all the
 // same.
 TEST(Desktop, SignalsInFullscreenLeaveEveryMonitorAsBefore) {
-    if (!NeedsXorg()) GTEST_SKIP() << kNeedsXorg;
-    if (Env("GD_MONITORS") != "2") GTEST_SKIP() << "needs two monitors (GD_MONITORS=2)";
+    if (!user::OnXorg()) GTEST_SKIP() << kNeedsXorg;
+    if (user::Env("GD_MONITORS") != "2") GTEST_SKIP() << "needs two monitors (GD_MONITORS=2)";
     // The crash is only sent, not a fault to study: no core file.
     rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -274,12 +223,13 @@ TEST(Desktop, SignalsInFullscreenLeaveEveryMonitorAsBefore) {
 // ---- windowed ----
 
 TEST(Desktop, TheWindowedViewOpensCentredOnThePrimaryMonitor) {
-    if (!NeedsXorg()) GTEST_SKIP() << kNeedsXorg;
+    if (!user::OnXorg()) GTEST_SKIP() << kNeedsXorg;
     const Monitor primary = Primary();
     user::Program program = user::Launch({GD_PROGRAM});
     user::WindowId dialog = user::WaitDialog(program);
     ASSERT_NE(dialog, 0u) << user::Describe(program);
-    ASSERT_TRUE(PickLastResolution(dialog)) << user::Describe(program); // smaller than the monitor
+    ASSERT_TRUE(user::MoveInResolutionList(dialog, kToTheLastItem))
+        << user::Describe(program); // smaller than the monitor
     user::ClickControl(dialog, user::Control::Windowed);
     user::ClickControl(dialog, user::Control::Launch);
     user::WindowId view = 0;

@@ -23,11 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 // A window property's 32-bit items (atoms, cardinals); empty when it is not set.
 std::vector<long> Longs(user::WindowId window, const char* property) {
     Display* d = user::Connection();
@@ -127,7 +122,7 @@ TEST(DialogDesktop, OpensCentredOnThePrimaryMonitorsWorkArea) {
         {"none", "1", 704, 300},  {"openbox", "1", 704, 300},  {"icewm", "1", 704, 313},
         {"none", "2", 1984, 300}, {"openbox", "2", 1984, 300}, {"icewm", "2", 1984, 313},
     };
-    const std::string wm = Env("GD_WM"), monitors = Env("GD_MONITORS");
+    const std::string wm = user::Env("GD_WM"), monitors = user::Env("GD_MONITORS");
     const Case* expected = nullptr;
     for (const Case& c : cases)
         if (wm == c.wm && monitors == c.monitors) expected = &c;
@@ -176,7 +171,7 @@ TEST(DialogDesktop, BothWindowsCarryTheProgramsIdentity) {
 // offers no minimise, maximise or resize. Openbox never lets a window's hints take minimise
 // away (only a menu or toolbar window type does), so there it is left to the Motif hints.
 TEST(DialogDesktop, OffersOnlyMoveAndClose) {
-    const std::string wm = Env("GD_WM");
+    const std::string wm = user::Env("GD_WM");
     if (wm != "openbox" && wm != "icewm")
         GTEST_SKIP() << "needs a window manager (GD_WM=" << wm << ")";
     user::Program program;

@@ -5,7 +5,6 @@
 #include "harness.h"
 #include "program_windows.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -30,15 +29,6 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(GD_SOURCE_DIR) / "tests" / "fixtures" / "png";
 
-struct Size {
-    int width = 0, height = 0;
-    bool operator==(const Size&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Size& s) {
-    return out << s.width << "x" << s.height;
-}
-
 // Screenshots go beside the test program, in the build tree, wherever it is run from.
 std::string OutputPath(const std::string& name) {
     return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
@@ -61,42 +51,6 @@ void ExpectEndsWithoutView(user::Program& program, const char* how) {
     EXPECT_FALSE(viewSeen) << how << " opened a 3D display";
 }
 
-// The resolutions the dialog must offer, worked out from SDL's modes of display 0: exactly
-// 60 Hz, 720 lines or more, 16 bits or more, first of each size, in SDL's order.
-std::vector<Size> AdmittedModes(Size* desktop) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    std::vector<Size> sizes;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sizes;
-    for (int i = 0; i < SDL_GetNumDisplayModes(0); ++i) {
-        SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
-        Size s{m.w, m.h};
-        if (SDL_BYTESPERPIXEL(m.format) * 8 < 16 || m.refresh_rate != 60 || m.h < 720) continue;
-        if (std::find(sizes.begin(), sizes.end(), s) == sizes.end()) sizes.push_back(s);
-    }
-    SDL_DisplayMode m;
-    if (SDL_GetDesktopDisplayMode(0, &m) == 0) *desktop = {m.w, m.h};
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return sizes;
-}
-
-// Top-level windows that bypass the window manager: FLTK's drop-down lists.
-std::vector<user::WindowId> PopupWindows() {
-    Display* d = user::Connection();
-    std::vector<user::WindowId> popups;
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return popups;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(d, children[i], &a) && a.override_redirect &&
-            a.map_state == IsViewable && a.width > 50 && a.height > 10)
-            popups.push_back(children[i]);
-    }
-    if (children) XFree(children);
-    return popups;
-}
-
 // The lines of text in a list's picture: runs of rows that hold dark or highlighted pixels.
 int TextLines(const user::Image& list) {
     int lines = 0;
@@ -111,19 +65,6 @@ int TextLines(const user::Image& list) {
         inLine = ink;
     }
     return lines;
-}
-
-// Opens the drop-down list and moves its highlight from item `from` to item `to` with the
-// arrow keys, then picks it with Enter.
-void PickItem(user::WindowId dialog, int from, int to) {
-    user::ClickControl(dialog, user::Control::Combo);
-    user::WaitFor([] { return !PopupWindows().empty(); }, 5);
-    for (int i = from; i < to; ++i)
-        user::PressKey(XK_Down);
-    for (int i = to; i < from; ++i)
-        user::PressKey(XK_Up);
-    user::PressKey(XK_Return);
-    user::WaitFor([] { return PopupWindows().empty(); }, 5);
 }
 
 fs::path TempDir(const std::string& name) {
@@ -211,8 +152,8 @@ TEST(Dialog, OpensWithTheApplicationTitleAtItsOuterSize) {
 
 TEST(Dialog, ListsExactlyTheSixtyHertzModesOfAtLeast720Lines) {
     if (!user::OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
-    Size desktop;
-    std::vector<Size> expected = AdmittedModes(&desktop);
+    user::Size desktop;
+    std::vector<user::Size> expected = user::ExpectedResolutions(&desktop);
     ASSERT_GE(expected.size(), 3u) << "the test server offers too few 60 Hz modes";
     int preselected = -1;
     for (size_t k = 0; k < expected.size(); ++k)
@@ -224,10 +165,12 @@ TEST(Dialog, ListsExactlyTheSixtyHertzModesOfAtLeast720Lines) {
         user::Program program = user::Launch({GD_PROGRAM});
         user::WindowId dialog = user::WaitDialog(program);
         ASSERT_NE(dialog, 0u) << user::Describe(program);
-        user::ClickControl(dialog, user::Control::Combo);
-        ASSERT_TRUE(user::WaitFor([] { return !PopupWindows().empty(); }, 5));
-        usleep(200 * 1000);
-        user::Image list = user::Screenshot(PopupWindows().front());
+        const user::WindowId popup = user::OpenResolutionList(dialog);
+        ASSERT_NE(popup, 0u) << "the list did not open";
+        // Counted once it is drawn: the count stops changing at the full list.
+        user::WaitFor([&] { return TextLines(user::Screenshot(popup)) == int(expected.size()); },
+                      5);
+        user::Image list = user::Screenshot(popup);
         user::SavePng(list, OutputPath("dialog-list.png"));
         EXPECT_EQ(TextLines(list), int(expected.size()));
         user::PressKey(XK_Escape);
@@ -241,13 +184,13 @@ TEST(Dialog, ListsExactlyTheSixtyHertzModesOfAtLeast720Lines) {
         user::Program program = user::Launch({GD_PROGRAM});
         user::WindowId dialog = user::WaitDialog(program);
         ASSERT_NE(dialog, 0u) << user::Describe(program);
-        PickItem(dialog, preselected, k);
+        ASSERT_TRUE(user::MoveInResolutionList(dialog, k - preselected));
         user::ClickControl(dialog, user::Control::Windowed);
         user::ClickControl(dialog, user::Control::Launch);
         user::WindowId view = user::WaitView(program);
         ASSERT_NE(view, 0u) << user::Describe(program);
         user::Rect client = user::ClientRect(view);
-        EXPECT_EQ((Size{client.width, client.height}), expected[size_t(k)]);
+        EXPECT_EQ((user::Size{client.width, client.height}), expected[size_t(k)]);
         EXPECT_EQ(user::CurrentMode().width, desktop.width) << "windowed changed the mode";
         user::CloseWindow(view);
         int status = -1;
@@ -258,9 +201,9 @@ TEST(Dialog, ListsExactlyTheSixtyHertzModesOfAtLeast720Lines) {
 
 TEST(Dialog, FullscreenSwitchesTheScreenToTheChosenSizeAndEscapeRestoresIt) {
     if (!user::OnXorg()) GTEST_SKIP() << "needs Xorg with the dummy driver's modes (GD_XSERVER)";
-    Size desktop;
-    std::vector<Size> expected = AdmittedModes(&desktop);
-    auto chosen = std::find(expected.begin(), expected.end(), Size{1280, 720});
+    user::Size desktop;
+    std::vector<user::Size> expected = user::ExpectedResolutions(&desktop);
+    auto chosen = std::find(expected.begin(), expected.end(), user::Size{1280, 720});
     ASSERT_NE(chosen, expected.end()) << "the test server offers no 1280x720 at 60 Hz";
     auto preselected = std::find(expected.begin(), expected.end(), desktop);
     ASSERT_NE(preselected, expected.end());
@@ -268,7 +211,7 @@ TEST(Dialog, FullscreenSwitchesTheScreenToTheChosenSizeAndEscapeRestoresIt) {
     user::Program program = user::Launch({GD_PROGRAM});
     user::WindowId dialog = user::WaitDialog(program);
     ASSERT_NE(dialog, 0u) << user::Describe(program);
-    PickItem(dialog, int(preselected - expected.begin()), int(chosen - expected.begin()));
+    ASSERT_TRUE(user::MoveInResolutionList(dialog, int(chosen - preselected)));
     user::ClickControl(dialog, user::Control::Launch); // Fullscreen is preselected
 
     user::WindowId view = user::WaitView(program);

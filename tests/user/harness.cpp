@@ -543,9 +543,13 @@ std::vector<Image> WindowIcons(WindowId window) {
 
 // ---- screen ----
 
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 bool OnXorg() {
-    const char* server = std::getenv("GD_XSERVER");
-    return server && std::string(server) == "xorg";
+    return Env("GD_XSERVER") == "xorg";
 }
 
 Rect ScreenRect() {

@@ -130,6 +130,9 @@ struct Mode {
     double hertz = 0; // 0 when the server does not say (Xvfb)
 };
 
+// The environment variable's value, "" when it is unset.
+std::string Env(const char* name);
+
 // True when run-with-x.sh started Xorg with the dummy driver (GD_XSERVER), which offers many
 // display modes; Xvfb offers one at 0 Hz.
 bool OnXorg();

@@ -4,6 +4,9 @@
 #include "resolution_list.h"
 #include "settings_dialog.h"
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -44,6 +47,29 @@ bool CanvasPainted(WindowId dialog) {
     const Rect r = ClientRect(dialog);
     const Rgba p = Screenshot(Rect{r.x + 1, r.y + 1, 1, 1}).Pixel(0, 0);
     return !(p.r == p.g && p.g == p.b && p.r > 150);
+}
+
+// Top-level windows that bypass the window manager and are not tiny helper windows.
+std::vector<WindowId> PopupWindows() {
+    ::Display* display = Connection();
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    std::vector<WindowId> popups;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return popups;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
+            a.map_state == IsViewable && a.width > 50 && a.height > 10)
+            popups.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return popups;
+}
+
+bool Shown(WindowId window) {
+    const std::vector<WindowId> now = PopupWindows();
+    return std::find(now.begin(), now.end(), window) != now.end();
 }
 
 } // namespace
@@ -153,6 +179,34 @@ WindowId OpenWindowedView(Program& program, double seconds) {
     const WindowId view = WaitView(program, seconds);
     if (view) Activate(view);
     return view;
+}
+
+std::ostream& operator<<(std::ostream& out, const Size& size) {
+    return out << size.width << "x" << size.height;
+}
+
+WindowId OpenResolutionList(WindowId dialog) {
+    const std::vector<WindowId> before = PopupWindows();
+    WindowId list = 0;
+    auto opened = [&] {
+        for (WindowId w : PopupWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end()) list = w;
+        return list != 0;
+    };
+    for (int click = 0; click < 3 && !list; ++click) {
+        ClickControl(dialog, Control::Combo);
+        WaitFor(opened, 3);
+    }
+    return list;
+}
+
+bool MoveInResolutionList(WindowId dialog, int steps, double seconds) {
+    const WindowId list = OpenResolutionList(dialog);
+    if (!list) return false;
+    for (int i = 0; i < std::abs(steps); ++i)
+        PressKey(steps > 0 ? XK_Down : XK_Up);
+    PressKey(XK_Return);
+    return WaitFor([&] { return !Shown(list); }, seconds);
 }
 
 } // namespace user

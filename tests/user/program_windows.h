@@ -9,6 +9,7 @@
 
 #include "harness.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,30 @@ WindowId WaitView(Program& program, double seconds = 60);
 
 // The dialog, "Windowed", "Launch Demo", and the view focused once it shows the star.
 WindowId OpenWindowedView(Program& program, double seconds = 60);
+
+// ---- the resolution list ----
+
+struct Size {
+    int width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Size& size);
+
+// The sizes the dialog must list, worked out here from SDL's modes of the display named (DISPLAY
+// when empty), apart from the program's own code: exactly 60 Hz, 16 bits or more, at least
+// kMinResolutionHeight lines, the first of each size, in SDL's order. *desktop, when given, gets
+// the desktop's size.
+std::vector<Size> ExpectedResolutions(Size* desktop = nullptr, const std::string& display = "");
+
+// Opens the dialog's drop-down list and returns its window, 0 when none opens. The list is the
+// top-level window that bypasses the window manager and was not there before the click (a
+// manager's own panels, such as icewm's task bar, bypass it too). A click that came before the
+// dialog took input is given again.
+WindowId OpenResolutionList(WindowId dialog);
+
+// Opens the list, moves its highlight by `steps` items (down when positive, up when negative;
+// it stops at the list's ends), picks that item with Enter and waits for the list to close.
+// False when the list does not open and close again.
+bool MoveInResolutionList(WindowId dialog, int steps, double seconds = 10);
 
 } // namespace user

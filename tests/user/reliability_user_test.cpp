@@ -37,35 +37,9 @@ void Sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// A top-level window that bypasses the window manager and is not a tiny helper window: FLTK's
-// drop-down list.
-bool PopupShown() {
-    ::Display* display = user::Connection();
-    ::Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return false;
-    bool shown = false;
-    for (unsigned i = 0; i < count && !shown; ++i) {
-        XWindowAttributes attributes;
-        shown = XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.override_redirect && attributes.map_state == IsViewable &&
-                attributes.width > 50 && attributes.height > 10;
-    }
-    if (children) XFree(children);
-    return shown;
-}
-
-// Opens the resolution list and picks its last item, the smallest resolution; the list stops
-// at its end. False when the list does not open and close again in time.
-bool PickLastResolution(user::WindowId dialog, double seconds) {
-    user::ClickControl(dialog, user::Control::Combo);
-    if (!user::WaitFor(PopupShown, seconds)) return false;
-    for (int i = 0; i < 40; ++i)
-        user::PressKey(XK_Down);
-    user::PressKey(XK_Return);
-    return user::WaitFor([] { return !PopupShown(); }, seconds);
-}
+// The list's last item: the smallest resolution, another mode than the desktop's. The list stops
+// at its end.
+constexpr int kToTheLastItem = 40;
 
 // Waits at most `limit` seconds for the end; the status, or -1 when the program is still
 // running.
@@ -115,7 +89,7 @@ TEST(Signals, SigtermInAFullscreenViewGivesTheDesktopItsModeBack) {
     user::Program program = user::Launch({GD_PROGRAM});
     user::WindowId dialog = user::WaitDialog(program);
     ASSERT_NE(dialog, 0u) << user::Describe(program);
-    ASSERT_TRUE(PickLastResolution(dialog, 10)) << user::Describe(program);
+    ASSERT_TRUE(user::MoveInResolutionList(dialog, kToTheLastItem)) << user::Describe(program);
     user::ClickControl(dialog, user::Control::Launch); // Fullscreen is preselected
     ASSERT_TRUE(user::WaitFor(
         [&] {
@@ -503,7 +477,7 @@ TEST(Memcheck, DialogLaunchFramesAndEscapeShowNoInvalidAccessAndNoLeak) {
 
     user::WindowId dialog = user::WaitDialog(program, 300);
     ASSERT_NE(dialog, 0u) << report();
-    ASSERT_TRUE(PickLastResolution(dialog, 300)) << report();
+    ASSERT_TRUE(user::MoveInResolutionList(dialog, kToTheLastItem, 300)) << report();
     user::ClickControl(dialog, user::Control::Windowed);
     user::ClickControl(dialog, user::Control::Launch);
     user::WindowId view = user::WaitView(program, 600);

@@ -8,7 +8,6 @@
 #include "program_windows.h"
 #include "resolution_list.h"
 
-#include <SDL.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -22,35 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kOutputWidth = 1920, kOutputHeight = 1080; // weston's output, as the script sets
-
-const char* Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : nullptr;
-}
-
-// The resolution list's sizes, in its order, as SDL reports the modes of that display to the
-// program: 60 Hz, 720 lines or more, each size once.
-std::vector<std::pair<int, int>> ListedSizes(const std::string& display) {
-    std::string outer = Env("DISPLAY") ? Env("DISPLAY") : "";
-    setenv("DISPLAY", display.c_str(), 1);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    std::vector<std::pair<int, int>> sizes;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        for (int i = 0; i < SDL_GetNumDisplayModes(0); ++i) {
-            SDL_DisplayMode m;
-            if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
-            std::pair<int, int> size{m.w, m.h};
-            if (SDL_BYTESPERPIXEL(m.format) * 8 < 16 || m.refresh_rate != 60 ||
-                m.h < kMinResolutionHeight ||
-                std::find(sizes.begin(), sizes.end(), size) != sizes.end())
-                continue;
-            sizes.push_back(size);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    setenv("DISPLAY", outer.c_str(), 1);
-    return sizes;
-}
 
 // Where the dialog's client area is on the screen, found by its logo's pixels: rootless
 // XWayland reports window positions that are not where weston shows the windows.
@@ -84,16 +54,17 @@ std::string OutputPath(const std::string& name) {
 } // namespace
 
 TEST(Wayland, FullscreenAtASmallerModeShowsTheWholePictureOnTheOutput) {
-    if (const char* why = Env("GD_WESTON_SKIP")) GTEST_SKIP() << why;
-    const char* xwayland = Env("GD_XWAYLAND_DISPLAY");
-    if (!xwayland) GTEST_SKIP() << "runs beside weston (tests/xserver/run-with-weston.sh)";
-    const char* socket = Env("GD_WAYLAND_DISPLAY");
+    const std::string why = user::Env("GD_WESTON_SKIP");
+    if (!why.empty()) GTEST_SKIP() << why;
+    const std::string xwayland = user::Env("GD_XWAYLAND_DISPLAY");
+    if (xwayland.empty()) GTEST_SKIP() << "runs beside weston (tests/xserver/run-with-weston.sh)";
+    const std::string socket = user::Env("GD_WAYLAND_DISPLAY");
 
-    std::vector<std::pair<int, int>> sizes = ListedSizes(xwayland);
-    auto chosen = std::find(sizes.begin(), sizes.end(), std::pair{1280, 720});
+    std::vector<user::Size> sizes = user::ExpectedResolutions(nullptr, xwayland);
+    auto chosen = std::find(sizes.begin(), sizes.end(), user::Size{1280, 720});
     ASSERT_NE(chosen, sizes.end()) << "XWayland lists no 1280x720 at 60 Hz";
     auto preselected =
-        std::find(sizes.begin(), sizes.end(), std::pair{kOutputWidth, kOutputHeight});
+        std::find(sizes.begin(), sizes.end(), user::Size{kOutputWidth, kOutputHeight});
     ASSERT_NE(preselected, sizes.end()) << "XWayland does not list its output's own size";
     const std::vector<user::LogoSample> logo = user::LogoSamples(user::kLogoPath);
     ASSERT_FALSE(logo.empty());
@@ -102,8 +73,7 @@ TEST(Wayland, FullscreenAtASmallerModeShowsTheWholePictureOnTheOutput) {
     user::MoveMouse(0, 0);
     // As in a Wayland session, where SDL takes X11 (XWayland) all the same.
     user::Program program =
-        user::Launch({GD_PROGRAM}, {std::string("DISPLAY=") + xwayland,
-                                    std::string("WAYLAND_DISPLAY=") + (socket ? socket : "")});
+        user::Launch({GD_PROGRAM}, {"DISPLAY=" + xwayland, "WAYLAND_DISPLAY=" + socket});
     std::optional<user::Point> dialog;
     user::WaitFor(
         [&] {
