@@ -18,11 +18,11 @@ TEST(SettingsDialog, WindowIsCentredOnTheWorkAreaByIntegerHalves) {
         {0, 0, 1920, 1040, 704, 280},
         {0, 0, 1366, 728, 427, 124},
         {0, 0, 1920, 1080, 704, 300},
-        {0, 0, 1365, 727, 426, 123},             // halves truncate before the subtraction
-        {0, 0, 400, 300, -56, -90},              // a desktop smaller than the dialog
-        {0, 26, 1920, 1054, 704, 313},           // a task bar along the top
-        {1280, 0, 1920, 1080, 1984, 300},        // the primary monitor right of another
-        {1280, 26, 1920, 1054, 1984, 313},       // both
+        {0, 0, 1365, 727, 426, 123},       // halves truncate before the subtraction
+        {0, 0, 400, 300, -56, -90},        // a desktop smaller than the dialog
+        {0, 26, 1920, 1054, 704, 313},     // a task bar along the top
+        {1280, 0, 1920, 1080, 1984, 300},  // the primary monitor right of another
+        {1280, 26, 1920, 1054, 1984, 313}, // both
     };
     for (const auto& c : cases) {
         DialogPosition p = DialogWindowPosition(c.workX, c.workY, c.workWidth, c.workHeight);
