@@ -49,7 +49,8 @@ struct TGadget {
     int gadgetClass = 0;
     TGadgetImpl* impl = nullptr;
 
-    // The desktop: the primary monitor's work area, in screen pixels. Other gadgets: their
+    // The desktop: the primary monitor's work area, in screen pixels, as it was when Desktop()
+    // or CreateGadget handed the desktop out. Other gadgets: their
     // client area, at (ClientX, ClientY) from their own top-left corner.
     int ClientX();
     int ClientY();

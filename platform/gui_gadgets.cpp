@@ -49,10 +49,6 @@ bool OpenDisplay() {
     return true;
 }
 
-DesktopRect WorkArea() {
-    return OpenDisplay() ? PrimaryWorkArea(fl_display, fl_screen) : DesktopRect{};
-}
-
 // What the window manager reads when it takes a window over is what FLTK wrote while making
 // it, in the same requests that map it: the class "FLTK", Motif hints that still allow
 // minimise, an empty icon. The server is held for those requests and ours that replace them,
@@ -199,6 +195,9 @@ TGadget* Desktop() {
         gadget.impl = new TGadgetImpl;
         return gadget;
     }();
+    // Read once each time it is handed out: finding the struts walks the window tree, and a
+    // caller asks for the four figures together.
+    desktop.impl->workArea = OpenDisplay() ? PrimaryWorkArea(fl_display, fl_screen) : DesktopRect{};
     return &desktop;
 }
 
@@ -207,20 +206,20 @@ TGraphics* CanvasGraphics(TGadget* canvas) {
 }
 
 int TGadget::ClientX() {
-    return gadgetClass == GADGET_DESKTOP ? WorkArea().x : impl->clientLeft;
+    return gadgetClass == GADGET_DESKTOP ? impl->workArea.x : impl->clientLeft;
 }
 
 int TGadget::ClientY() {
-    return gadgetClass == GADGET_DESKTOP ? WorkArea().y : impl->clientTop;
+    return gadgetClass == GADGET_DESKTOP ? impl->workArea.y : impl->clientTop;
 }
 
 int TGadget::ClientWidth() {
-    if (gadgetClass == GADGET_DESKTOP) return WorkArea().width;
+    if (gadgetClass == GADGET_DESKTOP) return impl->workArea.width;
     return impl->widget->w() - impl->clientLeft - impl->clientRight;
 }
 
 int TGadget::ClientHeight() {
-    if (gadgetClass == GADGET_DESKTOP) return WorkArea().height;
+    if (gadgetClass == GADGET_DESKTOP) return impl->workArea.height;
     return impl->widget->h() - impl->clientTop - impl->clientBottom;
 }
 

@@ -3,6 +3,7 @@
 // What the GUI layer's files share behind gui.h: a gadget's inner state, the event queue's
 // entry points and the FLTK widgets the gadgets are made of. Not for use outside platform/gui_*.
 
+#include "desktop_x11.h"
 #include "graphics_target.h"
 
 #include <functional>
@@ -21,6 +22,7 @@ struct TGadgetImpl {
     int clientLeft = 0, clientTop = 0, clientRight = 0, clientBottom = 0;
     std::vector<std::string> items; // combo box
     TGraphics graphics;             // canvas
+    DesktopRect workArea;           // the desktop, as Desktop() last read it
 };
 
 // ---- gui_events.cpp: the queue ----

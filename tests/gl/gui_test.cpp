@@ -258,7 +258,7 @@ TEST(Gui, APanelsStrutIsCutFromTheWorkArea) {
     EXPECT_EQ(desktop->ClientWidth(), screenW);
     XDestroyWindow(d, dock);
     XSync(d, False);
-    EXPECT_EQ(desktop->ClientHeight(), screenH);
+    EXPECT_EQ(Desktop()->ClientHeight(), screenH);
 }
 
 // The widest run of dark pixels in rows y0..y1 of the window's columns x0..x1, as shown.
