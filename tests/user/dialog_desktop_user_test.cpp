@@ -76,27 +76,6 @@ std::string DesktopFileValue(const std::string& key) {
     return "";
 }
 
-// Each of the 16, 32 and 48 pixel icons, pixel for pixel as in its file.
-void ExpectOurIcons(user::WindowId window, const char* which) {
-    std::set<int> sizes;
-    for (const user::Image& icon : user::WindowIcons(window)) {
-        sizes.insert(icon.width);
-        user::Image file = user::LoadPng(std::string(GD_SOURCE_DIR) + "/icon/icon-" +
-                                         std::to_string(icon.width) + ".png");
-        ASSERT_EQ(file.width, icon.width) << which << ": no icon file of that size";
-        ASSERT_EQ(file.height, icon.height) << which;
-        int differing = 0;
-        for (int y = 0; y < icon.height; ++y)
-            for (int x = 0; x < icon.width; ++x) {
-                user::Rgba a = icon.Pixel(x, y), b = file.Pixel(x, y);
-                differing +=
-                    !(a.a == b.a && (a.a == 0 || (a.r == b.r && a.g == b.g && a.b == b.b)));
-            }
-        EXPECT_EQ(differing, 0) << which << ": " << icon.width << " px icon";
-    }
-    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48})) << which;
-}
-
 user::WindowId StartDialog(user::Program& program) {
     program = user::Launch({GD_PROGRAM});
     return user::WaitDialog(program);
@@ -149,7 +128,7 @@ TEST(DialogDesktop, BothWindowsCarryTheProgramsIdentity) {
     user::Program program = user::Launch({GD_PROGRAM});
     user::WindowId dialog = user::WaitDialog(program);
     ASSERT_NE(dialog, 0u) << user::Describe(program);
-    ExpectOurIcons(dialog, "dialog");
+    EXPECT_EQ(user::IconDifferences(dialog), "") << "dialog";
     EXPECT_EQ(user::WindowClass(dialog), startupClass + "/" + startupClass);
     const std::string title = user::WindowTitle(dialog);
     EXPECT_EQ(Text(dialog, "WM_ICON_NAME"), title);
@@ -159,7 +138,7 @@ TEST(DialogDesktop, BothWindowsCarryTheProgramsIdentity) {
     user::ClickControl(dialog, user::Control::Launch);
     user::WindowId view = user::WaitView(program);
     ASSERT_NE(view, 0u) << user::Describe(program);
-    ExpectOurIcons(view, "view");
+    EXPECT_EQ(user::IconDifferences(view), "") << "view";
     EXPECT_EQ(user::WindowClass(view), startupClass + "/" + startupClass);
     user::CloseWindow(view);
     int status = -1;

@@ -134,6 +134,37 @@ WindowId FindView() {
     return 0;
 }
 
+std::string IconDifferences(WindowId window) {
+    std::string found;
+    std::vector<int> sizes;
+    for (const Image& icon : WindowIcons(window)) {
+        sizes.push_back(icon.width);
+        const std::string size = std::to_string(icon.width);
+        const Image file = LoadPng(GD_SOURCE_DIR "/icon/icon-" + size + ".png");
+        if (file.width != icon.width || file.height != icon.height) {
+            found += "no " + size + "x" + std::to_string(icon.height) + " icon file; ";
+            continue;
+        }
+        int differing = 0;
+        for (int y = 0; y < icon.height; ++y) {
+            for (int x = 0; x < icon.width; ++x) {
+                const Rgba a = icon.Pixel(x, y), b = file.Pixel(x, y);
+                // A fully transparent pixel's colour is not shown.
+                differing +=
+                    !(a.a == b.a && (a.a == 0 || (a.r == b.r && a.g == b.g && a.b == b.b)));
+            }
+        }
+        if (differing) found += std::to_string(differing) + " pixels differ at " + size + "; ";
+    }
+    if (sizes != std::vector<int>{16, 32, 48}) {
+        found += "sizes";
+        for (int s : sizes)
+            found += " " + std::to_string(s);
+        found += " instead of 16 32 48";
+    }
+    return found;
+}
+
 bool IsYellow(Rgba p) {
     return p.r > 200 && p.g > 200 && p.b < 80;
 }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
-#include <set>
 
 namespace {
 
@@ -44,25 +43,7 @@ TEST(View, OpensWithTheApplicationTitleAndOurIcon) {
     EXPECT_LT(user::FrameRect(view.window).y, client.y) << "no title bar: not windowed";
 
     // The window manager gets every icon size, each pixel as drawn in the icon files.
-    std::vector<user::Image> icons = user::WindowIcons(view.window);
-    std::set<int> sizes;
-    for (const user::Image& icon : icons) {
-        sizes.insert(icon.width);
-        EXPECT_EQ(icon.width, icon.height);
-        user::Image file = user::LoadPng(std::string(GD_SOURCE_DIR) + "/icon/icon-" +
-                                         std::to_string(icon.width) + ".png");
-        ASSERT_EQ(file.width, icon.width) << "no icon file of that size";
-        int differing = 0;
-        for (int y = 0; y < icon.height; ++y) {
-            for (int x = 0; x < icon.width; ++x) {
-                user::Rgba a = icon.Pixel(x, y), b = file.Pixel(x, y);
-                bool same = a.a == b.a && (a.a == 0 || (a.r == b.r && a.g == b.g && a.b == b.b));
-                differing += !same;
-            }
-        }
-        EXPECT_EQ(differing, 0) << "in the " << icon.width << " pixel icon";
-    }
-    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48}));
+    EXPECT_EQ(user::IconDifferences(view.window), "");
 }
 
 TEST(View, EscapeEndsTheProgramWithStatusZero) {
