@@ -3,7 +3,7 @@
 #   <id>.metainfo.xml        the AppStream metadata, its releases from CHANGELOG.md
 #   gravity-demo.6(.gz)      the manual page, with the version and the newest entry's date
 #   copyright                the Debian copyright file, with the licence texts from LICENSE
-#                            and platform/FONT-LICENSE.txt
+#                            and platform/draw2d/FONT-LICENSE.txt
 # and fails when the newest changelog entry is not the project's version, so the package, the
 # changelog, the manual page and the metainfo cannot disagree about it.
 #   cmake -DSOURCE_DIR= -DOUT_DIR= -DVERSION= -DPACKAGE= -DMAINTAINER= -DHOMEPAGE=
@@ -171,5 +171,5 @@ configure_file(${SOURCE_DIR}/packaging/gravity-demo.6.in ${OUT_DIR}/gravity-demo
 gzip(${OUT_DIR}/gravity-demo.6)
 
 dep5_body(${SOURCE_DIR}/LICENSE "Permission is hereby granted" EXPAT_TEXT)
-dep5_body(${SOURCE_DIR}/platform/FONT-LICENSE.txt "-----" OFL_TEXT)
+dep5_body(${SOURCE_DIR}/platform/draw2d/FONT-LICENSE.txt "-----" OFL_TEXT)
 configure_file(${SOURCE_DIR}/packaging/copyright.in ${OUT_DIR}/copyright @ONLY)
