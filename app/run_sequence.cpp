@@ -2,6 +2,7 @@
 
 #include "camera.h"
 #include "display_choice.h"
+#include "display_window.h"
 #include "end_program.h"
 #include "entity.h"
 #include "flip.h"

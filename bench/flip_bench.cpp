@@ -1,6 +1,7 @@
 // Pacing of the flip: frames per second and the spread of frame intervals of an empty frame
 // (clear and flip) at 1280 x 720, first with sync, then without.
 //   tests/xserver/run-with-x.sh --xorg --wm -- build/bench/flip_bench [frames]
+#include "display_window.h"
 #include "draw2d.h"
 #include "flip.h"
 #include "graphics3d.h"

@@ -9,6 +9,7 @@
 // Each size runs in a child process of its own, since a process opens one display. CPU time is
 // the process's (CLOCK_PROCESS_CPUTIME_ID), so it includes llvmpipe's worker threads.
 #include "camera.h"
+#include "display_window.h"
 #include "draw2d.h"
 #include "entity.h"
 #include "flip.h"

@@ -1,9 +1,9 @@
 #include "settings_dialog.h"
 
+#include "display_window.h"
 #include "draw2d.h"
 #include "end_program.h"
 #include "flip.h"
-#include "graphics3d.h"
 #include "graphics_modes.h"
 #include "graphics_target.h"
 #include "gui.h"

@@ -1,8 +1,8 @@
 #include "flip.h"
 
 #include "frame_pacing.h"
-#include "gl_state.h"
 #include "graphics_target.h"
+#include "opengl.h"
 
 #include <cerrno>
 #include <ctime>

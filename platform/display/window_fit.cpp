@@ -1,6 +1,6 @@
 #include "window_fit.h"
 
-#include "gl_state.h"
+#include "opengl.h"
 
 #include <SDL.h>
 

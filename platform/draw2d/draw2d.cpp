@@ -1,8 +1,8 @@
 #include "draw2d.h"
 
 #include "font8x16.h"
-#include "gl_state.h"
 #include "graphics_target.h"
+#include "opengl.h"
 #include "pixmap.h"
 
 #include <GL/glx.h>

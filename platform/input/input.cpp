@@ -2,7 +2,7 @@
 // and fed into the state (input_state.cpp), and the pointer moved on the display.
 #include "input.h"
 
-#include "graphics3d.h"
+#include "display_window.h"
 #include "system.h"
 #include "window_fit.h"
 

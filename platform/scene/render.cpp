@@ -1,8 +1,11 @@
-#include "entity.h"
-#include "gl_state.h"
 #include "graphics3d.h"
+
+#include "display_window.h"
+#include "entity.h"
 #include "graphics_target.h"
 #include "mat4.h"
+#include "opengl.h"
+#include "scene_gl.h"
 #include "texture.h"
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 #include "texture.h"
 
-#include "gl_state.h"
-#include "graphics3d.h"
+#include "display_window.h"
 #include "graphics_target.h"
+#include "opengl.h"
+#include "scene_gl.h"
 #include "window_fit.h"
 
 #include <algorithm>

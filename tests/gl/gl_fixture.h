@@ -4,6 +4,7 @@
 // server), an empty scene for every test, and pixels read back from the back buffer in 2D
 // coordinates (origin top-left).
 
+#include "display_window.h"
 #include "draw2d.h"
 #include "entity.h"
 #include "graphics3d.h"

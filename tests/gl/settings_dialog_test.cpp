@@ -1,7 +1,7 @@
 // The settings dialog built for real on the test X server, its list fed with chosen modes: the
 // launch steps read the real gadgets, and the paint puts the logo into the canvas.
 
-#include "graphics3d.h"
+#include "display_window.h"
 #include "graphics_modes.h"
 #include "graphics_target.h"
 #include "gui.h"

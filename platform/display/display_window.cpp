@@ -1,10 +1,9 @@
-#include "graphics3d.h"
+#include "display_window.h"
 
 #include "display_config.h"
 #include "display_watcher.h"
-#include "gl_state.h"
 #include "graphics_target.h"
-#include "input.h"
+#include "opengl.h"
 #include "system.h"
 #include "window_fit.h"
 
@@ -69,7 +68,6 @@ bool Fail(std::string reason) {
 }
 
 bool StartVideo() {
-    StartInputEvents();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the ending signals are ours
         if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
@@ -165,9 +163,8 @@ void CloseWindow() {
 
 } // namespace
 
-bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, int mode, int rate,
-                         int flags) {
-    EndGraphics();
+bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
+    CloseDisplay();
     error.clear();
     if (width <= 0 || height <= 0)
         return Fail("no display of " + std::to_string(width) + "x" + std::to_string(height));
@@ -240,10 +237,6 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
     display.native = window;
     SetGraphics(&display);
     StartWindowFit(window, width, height);
-
-    CreateTextureNames();
-    Prepare2DResources();
-    FlushInput();
     return true;
 }
 
@@ -257,17 +250,17 @@ SDL_Window* DisplayWindow() {
     return window;
 }
 
-void EndGraphics() {
+void MakeDisplayCurrent() {
+    if (window) MakeCurrent(&display);
+}
+
+void CloseDisplay() {
     if (!window) return;
-    SDL_GL_MakeCurrent(window, context);
-    ReleaseMeshGeometry();
-    ReleaseTextureNames();
-    Release2DResources();
+    MakeDisplayCurrent();
     EndWindowFit();
     if (CurrentGraphics() == &display) SetGraphics(nullptr);
     CloseWindow();
     RestoreDesktop();
-    FlushInput();
 }
 
 void AppTitle(const char* text) {

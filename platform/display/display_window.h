@@ -1,0 +1,26 @@
+#pragma once
+
+// The 3D display's window: one SDL window with a compatibility-profile OpenGL context, made the
+// current graphics target. It knows nothing of what is drawn in it: the 3D engine
+// (TGlobal::Graphics3D) opens it and then makes its own GL objects in its context, and releases
+// them before it closes it.
+
+// mode 1 fullscreen: switches the primary monitor to its width x height mode whose refresh rate
+// is nearest rate Hz (the other monitors stay as they are; depth is the X screen's) and covers
+// that monitor. mode 2: a window of that client size centred on the primary monitor.
+// flags -1: double buffer, depth, accumulation.
+// Returns false, with the reason in DisplayError(), when the display cannot be opened.
+bool OpenDisplay(int width, int height, int mode, int rate, int flags);
+// Makes the display's context current, for the GL calls of the modules that keep objects in it.
+void MakeDisplayCurrent();
+// Closes the display and gives every monitor back the configuration it had before the display
+// opened; nothing happens when none is open.
+void CloseDisplay();
+
+const char* DisplayError();
+bool DisplayOpen();
+struct SDL_Window* DisplayWindow();
+
+// The application title, used as the caption of windows the platform opens itself.
+void AppTitle(const char* title);
+const char* AppTitle();
