@@ -1,3 +1,4 @@
+#include "platform.h"
 #include "run_sequence.h"
 #include "system.h"
 
