@@ -45,17 +45,7 @@ GLuint CreateGlyphTexture() {
             for (int x = 0; x < kFontCharWidth; ++x)
                 if (kFont8x16[c][y] & (0x80 >> x)) texels[top + y][left + x][3] = 255;
     }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels);
-    return name;
+    return MakeTexture(kAtlasSize, kAtlasSize, texels, GL_NEAREST, GL_CLAMP_TO_EDGE);
 }
 
 GlyphTexture* FindGlyphTexture(void* context) {
@@ -252,16 +242,9 @@ void DrawPixmap(TPixmap* pixmap, float x, float y) {
     void* context = CurrentContext();
     if (!pixmap->glName || pixmap->glContext != context) {
         // Once per context: a paint only draws.
-        glGenTextures(1, &pixmap->glName);
+        pixmap->glName = MakeTexture(pixmap->width, pixmap->height, pixmap->pixels.data(),
+                                     GL_NEAREST, GL_CLAMP_TO_EDGE);
         pixmap->glContext = context;
-        glBindTexture(GL_TEXTURE_2D, pixmap->glName);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixmap->width, pixmap->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, pixmap->pixels.data());
         pixmap->opaque = true;
         for (size_t i = 3; i < pixmap->pixels.size() && pixmap->opaque; i += 4)
             pixmap->opaque = pixmap->pixels[i] == 255;

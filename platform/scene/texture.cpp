@@ -29,17 +29,10 @@ TTexture* TTexture::CreateTexture(int width, int height, int, int) {
 
 void EnsureTextureName(TTexture* texture) {
     if (texture->glName) return;
-    glGenTextures(1, &texture->glName);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     // Starts black and transparent rather than with whatever the driver leaves in it.
     const std::vector<unsigned char> black(size_t(texture->width) * size_t(texture->height) * 4);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, black.data());
+    texture->glName =
+        MakeTexture(texture->width, texture->height, black.data(), GL_LINEAR, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
