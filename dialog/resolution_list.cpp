@@ -3,8 +3,15 @@
 #include "graphics_modes.h"
 #include "gui.h"
 #include "number_text.h"
+#include "platform_reset.h"
 
 std::array<std::string, kResolutionKeySlots> resolutionKeys;
+
+namespace {
+
+const bool resetAdded = AddResetStep([] { resolutionKeys.fill(""); });
+
+} // namespace
 
 void FillResolutionList(TGadget* combo) {
     int desktopWidth, desktopHeight;

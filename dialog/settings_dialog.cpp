@@ -8,6 +8,7 @@
 #include "graphics_target.h"
 #include "gui.h"
 #include "pixmap.h"
+#include "platform_reset.h"
 #include "resolution_list.h"
 
 #include <cstdlib>
@@ -16,6 +17,15 @@
 namespace {
 
 SettingsDialog settingsDialog;
+
+void ResetSettingsDialog() {
+    SettingsDialog& d = settingsDialog;
+    if (d.window) d.window->CleanUp();
+    FreeTimer(d.redrawTimer);
+    delete d.logo;
+    d = {};
+}
+const bool resetAdded = AddResetStep(ResetSettingsDialog);
 
 TGadget* Create(int gadgetClass, const char* text, int x, int y, int w, int h, TGadget* group,
                 int style) {

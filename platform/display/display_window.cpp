@@ -4,6 +4,7 @@
 #include "display_watcher.h"
 #include "graphics_target.h"
 #include "opengl.h"
+#include "platform_reset.h"
 #include "system.h"
 #include "window_fit.h"
 
@@ -160,6 +161,14 @@ void CloseWindow() {
     context = nullptr;
     window = nullptr;
 }
+
+void ResetDisplayWindow() {
+    CloseDisplay();
+    title.clear();
+    error.clear();
+    swapInterval = -1;
+}
+const bool resetAdded = AddResetStep(ResetDisplayWindow);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "graphics_modes.h"
 
+#include "platform_reset.h"
+
 #include <SDL.h>
 
 namespace {
@@ -53,6 +55,9 @@ const ModeList& SystemModes() {
 const ModeList& Modes() {
     return overridden ? overrideList : SystemModes();
 }
+
+// What the system reports was read once and stays.
+const bool resetAdded = AddResetStep(ClearGraphicsModesOverride);
 
 } // namespace
 

@@ -1,23 +1,30 @@
 #include "graphics_target.h"
 
+#include "platform_reset.h"
+
 namespace {
 
-TGraphics* current = nullptr;
+struct TargetState {
+    TGraphics* current = nullptr;
+};
+TargetState state;
+
+const bool resetAdded = AddResetStep([] { state = {}; });
 
 } // namespace
 
 TGraphics* CurrentGraphics() {
-    return current;
+    return state.current;
 }
 
 void SetGraphics(TGraphics* graphics) {
-    current = graphics;
+    state.current = graphics;
     if (graphics && graphics->makeCurrent) graphics->makeCurrent(graphics);
 }
 
 int GraphicsWidth() {
-    return current ? current->width : 0;
+    return state.current ? state.current->width : 0;
 }
 int GraphicsHeight() {
-    return current ? current->height : 0;
+    return state.current ? state.current->height : 0;
 }

@@ -1,6 +1,7 @@
 #include "window_fit.h"
 
 #include "opengl.h"
+#include "platform_reset.h"
 
 #include <SDL.h>
 
@@ -19,6 +20,9 @@ struct WindowFitState {
 };
 
 WindowFitState state;
+
+// The framebuffer went with the display's context.
+const bool resetAdded = AddResetStep([] { state = {}; });
 
 long long FloorDiv(long long a, long long b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));

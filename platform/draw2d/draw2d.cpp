@@ -4,6 +4,7 @@
 #include "graphics_target.h"
 #include "opengl.h"
 #include "pixmap.h"
+#include "platform_reset.h"
 
 #include <GL/glx.h>
 
@@ -13,21 +14,33 @@
 
 namespace {
 
-unsigned char color[3] = {255, 255, 255};
-bool in2D = false;
-
 // The glyph atlas: 16 glyphs a row, 6 rows, in a 128 x 128 texture so that every glyph edge
 // falls on an exact texture coordinate.
 constexpr int kAtlasColumns = 16;
 constexpr int kAtlasSize = 128;
 
-// Canvases and the display each have their own context, so each gets its own glyph texture.
 struct GlyphTexture {
     void* context = nullptr;
     GLuint name = 0;
 };
-GlyphTexture glyphTextures[8];
-int nextGlyphSlot = 0;
+
+// Quads from client memory of a fixed size: x, y, s, t per corner.
+constexpr int kBatchQuads = 256;
+
+struct Draw2DState {
+    unsigned char color[3] = {255, 255, 255};
+    bool in2D = false;
+    // Canvases and the display each have their own context, so each gets its own glyph texture.
+    GlyphTexture glyphTextures[8];
+    int nextGlyphSlot = 0;
+    float batch[kBatchQuads * 16];
+    int batchQuads = 0;
+};
+Draw2DState state;
+
+// The glyph textures are forgotten: the display's went with its context, and a canvas's stays in
+// it unused until the canvas goes.
+const bool resetAdded = AddResetStep([] { state = {}; });
 
 void* CurrentContext() {
     return glXGetCurrentContext();
@@ -49,7 +62,7 @@ GLuint CreateGlyphTexture() {
 }
 
 GlyphTexture* FindGlyphTexture(void* context) {
-    for (GlyphTexture& g : glyphTextures)
+    for (GlyphTexture& g : state.glyphTextures)
         if (g.name && g.context == context) return &g;
     return nullptr;
 }
@@ -58,45 +71,40 @@ GLuint GlyphTextureName() {
     void* context = CurrentContext();
     if (GlyphTexture* g = FindGlyphTexture(context)) return g->name;
     // A slot taken by another, maybe long gone, context: its texture cannot be deleted from here.
-    GlyphTexture& slot = glyphTextures[nextGlyphSlot];
-    nextGlyphSlot = (nextGlyphSlot + 1) % int(std::size(glyphTextures));
+    GlyphTexture& slot = state.glyphTextures[state.nextGlyphSlot];
+    state.nextGlyphSlot = (state.nextGlyphSlot + 1) % int(std::size(state.glyphTextures));
     slot.context = context;
     slot.name = CreateGlyphTexture();
     return slot.name;
 }
 
 void ApplyColor() {
-    glColor4ub(color[0], color[1], color[2], 255);
+    glColor4ub(state.color[0], state.color[1], state.color[2], 255);
 }
 
-// Quads from client memory of a fixed size: x, y, s, t per corner.
-constexpr int kBatchQuads = 256;
-float batch[kBatchQuads * 16];
-int batchQuads = 0;
-
 void FlushQuads(bool textured) {
-    if (batchQuads == 0) return;
+    if (state.batchQuads == 0) return;
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), batch);
+    glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), state.batch);
     if (textured) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), batch + 2);
+        glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), state.batch + 2);
     }
-    glDrawArrays(GL_QUADS, 0, batchQuads * 4);
+    glDrawArrays(GL_QUADS, 0, state.batchQuads * 4);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    batchQuads = 0;
+    state.batchQuads = 0;
 }
 
 void AddQuad(float x0, float y0, float x1, float y1, float s0 = 0, float t0 = 0, float s1 = 0,
              float t1 = 0, bool textured = false) {
-    if (batchQuads == kBatchQuads) FlushQuads(textured);
-    float* v = batch + batchQuads * 16;
+    if (state.batchQuads == kBatchQuads) FlushQuads(textured);
+    float* v = state.batch + state.batchQuads * 16;
     const float corners[4][4] = {
         {x0, y0, s0, t0}, {x1, y0, s1, t0}, {x1, y1, s1, t1}, {x0, y1, s0, t1}};
     for (const auto& c : corners)
         v = std::copy(c, c + 4, v);
-    ++batchQuads;
+    ++state.batchQuads;
 }
 
 // Pixel block of w x h pixels from pixel (x, y), in whole pixels.
@@ -108,7 +116,7 @@ void AddBlock(int x, int y, int w, int h) {
 
 void Prepare2DResources() {
     void* context = CurrentContext();
-    for (GlyphTexture& g : glyphTextures)
+    for (GlyphTexture& g : state.glyphTextures)
         if (g.context == context) g = {};
     GlyphTextureName();
 }
@@ -121,7 +129,7 @@ void Release2DResources() {
 }
 
 void Begin2D() {
-    if (in2D) End2D();
+    if (state.in2D) End2D();
     const int w = GraphicsWidth(), h = GraphicsHeight();
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT |
                  GL_TRANSFORM_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
@@ -144,11 +152,11 @@ void Begin2D() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    in2D = true;
+    state.in2D = true;
 }
 
 void End2D() {
-    if (!in2D) return;
+    if (!state.in2D) return;
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -156,7 +164,7 @@ void End2D() {
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glPopAttrib(); // also the matrix mode
-    in2D = false;
+    state.in2D = false;
 }
 
 void Cls() {
@@ -165,9 +173,9 @@ void Cls() {
 }
 
 void SetColor(int r, int g, int b) {
-    color[0] = (unsigned char)std::clamp(r, 0, 255);
-    color[1] = (unsigned char)std::clamp(g, 0, 255);
-    color[2] = (unsigned char)std::clamp(b, 0, 255);
+    state.color[0] = (unsigned char)std::clamp(r, 0, 255);
+    state.color[1] = (unsigned char)std::clamp(g, 0, 255);
+    state.color[2] = (unsigned char)std::clamp(b, 0, 255);
 }
 
 void DrawRect(float x, float y, float w, float h) {

@@ -2,6 +2,7 @@
 
 #include "gui.h"
 #include "gui_internal.h"
+#include "platform_reset.h"
 #include "system.h"
 
 #include <FL/Fl.H>
@@ -24,6 +25,14 @@ struct EventQueue {
     bool sourcesStarted = false;
 };
 EventQueue queue;
+
+// Pending events are dropped; the gadgets and timers are their owners' to free.
+void ResetEventQueue() {
+    const int fd = TerminateSignalFd();
+    if (queue.sourcesStarted && fd >= 0) Fl::remove_fd(fd);
+    queue = {};
+}
+const bool resetAdded = AddResetStep(ResetEventQueue);
 
 void OnTerminateFd(int fd, void*) {
     // The descriptor stays readable; one request is enough.

@@ -2,6 +2,8 @@
 // the display installs (input.cpp), so the state builds and runs without a display.
 #include "input.h"
 
+#include "platform_reset.h"
+
 namespace {
 
 constexpr int kKeys = 256;
@@ -16,6 +18,12 @@ struct InputState {
     InputEventSource source;
 };
 InputState input;
+
+void ResetInputState() {
+    if (input.source.dropPending) input.source.dropPending();
+    input = {};
+}
+const bool resetAdded = AddResetStep(ResetInputState);
 
 } // namespace
 

@@ -1,15 +1,22 @@
 #include "random.h"
 
+#include "platform_reset.h"
+
 #include <cmath>
 #include <cstdint>
 
 namespace {
 
 // splitmix64: tiny, fast and well studied; every seed gives a full-period sequence.
-std::uint64_t state = 0;
+struct RandomState {
+    std::uint64_t state = 0;
+};
+RandomState generator;
+
+const bool resetAdded = AddResetStep([] { generator = {}; });
 
 std::uint64_t Next() {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15u);
+    std::uint64_t z = (generator.state += 0x9e3779b97f4a7c15u);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
     return z ^ (z >> 31);
@@ -18,7 +25,7 @@ std::uint64_t Next() {
 } // namespace
 
 void SeedRnd(unsigned seed) {
-    state = seed;
+    generator.state = seed;
 }
 
 double Rnd(double low, double high) {

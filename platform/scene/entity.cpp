@@ -1,6 +1,7 @@
 #include "entity.h"
 
 #include "mat4.h"
+#include "platform_reset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,16 @@
 namespace {
 
 // Never destroyed: the engine owns its entities until the process has ended.
-std::vector<TEntity*>& entities = *new std::vector<TEntity*>;
+struct EntityState {
+    std::vector<TEntity*> entities; // in creation order
+};
+EntityState& state = *new EntityState;
+
+void ResetEntities() {
+    while (!state.entities.empty())
+        FreeEntity(state.entities.front());
+}
+const bool resetAdded = AddResetStep(ResetEntities);
 
 // Right angles come out exact, so that a quarter turn puts a child exactly on an axis.
 void SinCosDegrees(double degrees, double& s, double& c) {
@@ -140,7 +150,7 @@ template <typename T> T* Create(EntityKind kind, TEntity* parent) {
     e->kind = kind;
     e->parent = parent;
     if (parent) parent->children.push_back(e);
-    entities.push_back(e);
+    state.entities.push_back(e);
     return e;
 }
 
@@ -168,7 +178,7 @@ TCamera* TCamera::CreateCamera(TEntity* parent) {
 }
 
 const std::vector<TEntity*>& AllEntities() {
-    return entities;
+    return state.entities;
 }
 
 void FreeEntity(TEntity* entity) {
@@ -176,7 +186,7 @@ void FreeEntity(TEntity* entity) {
     while (!entity->children.empty())
         FreeEntity(entity->children.back());
     if (entity->parent) std::erase(entity->parent->children, entity);
-    std::erase(entities, entity);
+    std::erase(state.entities, entity);
     delete entity;
 }
 

@@ -5,6 +5,7 @@
 #include "graphics_target.h"
 #include "mat4.h"
 #include "opengl.h"
+#include "platform_reset.h"
 #include "scene_gl.h"
 #include "texture.h"
 
@@ -35,8 +36,14 @@ struct Blended {
     Mat4 world; // found for the sort, kept for the draw
 };
 
-std::vector<Geometry> geometries;
-std::vector<Blended> blended; // reused by every frame
+struct RenderState {
+    std::vector<Geometry> geometries;
+    std::vector<Blended> blended; // reused by every frame
+};
+RenderState state;
+
+// The buffers went with the display's context.
+const bool resetAdded = AddResetStep([] { state = {}; });
 
 int GeometryKey(const TEntity* mesh) {
     return mesh->shape == MeshShape::Cube ? 0 : mesh->segments;
@@ -94,7 +101,7 @@ void BuildSphere(int segments, std::vector<Vertex>& vertices, std::vector<GLusho
 }
 
 const Geometry* FindGeometry(int key) {
-    for (const Geometry& g : geometries)
+    for (const Geometry& g : state.geometries)
         if (g.key == key) return &g;
     return nullptr;
 }
@@ -119,8 +126,8 @@ const Geometry& Upload(int key) {
                  indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    geometries.push_back(g);
-    return geometries.back();
+    state.geometries.push_back(g);
+    return state.geometries.back();
 }
 
 // A shape's buffers are made the first time a mesh of that shape is drawn, and kept until the
@@ -209,8 +216,8 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
     const Mat4 view = flipZ * InverseAffine(cameraWorld);
 
     const std::vector<TEntity*>& entities = AllEntities();
-    blended.clear();
-    blended.reserve(entities.size());
+    state.blended.clear();
+    state.blended.reserve(entities.size());
     glDisable(GL_BLEND);
     for (size_t i = 0; i < entities.size(); ++i) {
         TEntity* e = entities[i];
@@ -222,19 +229,19 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
                 const double d = w.at(k, 3) - cameraWorld.at(k, 3);
                 d2 += d * d;
             }
-            blended.push_back({d2, i, e, w});
+            state.blended.push_back({d2, i, e, w});
         } else {
             DrawMesh(e, w, view);
         }
     }
 
     // Blended meshes farthest first, over the opaque picture, leaving the depth buffer alone.
-    std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+    std::sort(state.blended.begin(), state.blended.end(), [](const Blended& a, const Blended& b) {
         return a.distance2 != b.distance2 ? a.distance2 > b.distance2 : a.order < b.order;
     });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    for (const Blended& b : blended) {
+    for (const Blended& b : state.blended) {
         SetBlend(b.mesh->blend);
         DrawMesh(b.mesh, b.world, view);
     }
@@ -243,11 +250,11 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
 } // namespace
 
 void ReleaseMeshGeometry() {
-    for (Geometry& g : geometries) {
+    for (Geometry& g : state.geometries) {
         glDeleteBuffers(1, &g.vertexBuffer);
         glDeleteBuffers(1, &g.indexBuffer);
     }
-    geometries.clear();
+    state.geometries.clear();
 }
 
 void TGlobal::RenderWorld() {

@@ -3,6 +3,7 @@
 #include "display_window.h"
 #include "graphics_target.h"
 #include "opengl.h"
+#include "platform_reset.h"
 #include "scene_gl.h"
 #include "window_fit.h"
 
@@ -14,7 +15,18 @@ namespace {
 // Every texture lives in the display's context; the list lets a display that opens later (or
 // again) give each its GL texture. Never destroyed: the engine owns its textures until the
 // process has ended.
-std::vector<TTexture*>& textures = *new std::vector<TTexture*>;
+struct TextureState {
+    std::vector<TTexture*> textures;
+};
+TextureState& state = *new TextureState;
+
+// Their GL names went with the display's context.
+void ResetTextures() {
+    for (TTexture* texture : state.textures)
+        delete texture;
+    state.textures.clear();
+}
+const bool resetAdded = AddResetStep(ResetTextures);
 
 } // namespace
 
@@ -22,7 +34,7 @@ TTexture* TTexture::CreateTexture(int width, int height, int, int) {
     TTexture* texture = new TTexture;
     texture->width = std::max(width, 1);
     texture->height = std::max(height, 1);
-    textures.push_back(texture);
+    state.textures.push_back(texture);
     if (DisplayOpen()) EnsureTextureName(texture);
     return texture;
 }
@@ -37,12 +49,12 @@ void EnsureTextureName(TTexture* texture) {
 }
 
 void CreateTextureNames() {
-    for (TTexture* texture : textures)
+    for (TTexture* texture : state.textures)
         EnsureTextureName(texture);
 }
 
 void ReleaseTextureNames() {
-    for (TTexture* texture : textures) {
+    for (TTexture* texture : state.textures) {
         if (texture->glName) glDeleteTextures(1, &texture->glName);
         texture->glName = 0;
     }

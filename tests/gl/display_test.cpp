@@ -62,7 +62,7 @@ TEST(Display, OpensACentredWindowOfTheClientSizeCaptionedWithTheTitle) {
 }
 
 TEST(Display, ReopeningKeepsTexturesAndMeshesUsable) {
-    ClearScene();
+    ResetPlatform();
     TTexture* texture = TTexture::CreateTexture(8, 8, 1, 1); // before any display
     EXPECT_EQ(texture->glName, 0u);
     ASSERT_TRUE(OpenDisplay(200, 100)) << DisplayError();

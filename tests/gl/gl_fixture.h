@@ -9,6 +9,7 @@
 #include "entity.h"
 #include "graphics3d.h"
 #include "graphics_target.h"
+#include "platform_reset.h"
 #include "window_fit.h"
 
 #include <GL/gl.h>
@@ -55,21 +56,16 @@ inline Rgb ReadPixel(int x, int y) {
     return ReadPixels(x, y, 1, 1)[0];
 }
 
-inline void ClearScene() {
-    while (!AllEntities().empty())
-        FreeEntity(AllEntities().front());
-}
-
 // Heap allocations (operator new) made by this process so far.
 long AllocationCount();
 
-// Every test starts with the display open and current, an empty scene and white 2D colour.
+// Every test starts from the platform's start (an empty scene, white 2D colour, no input) with a
+// display of its own open and current.
 class GlTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetPlatform();
         ASSERT_TRUE(OpenDisplay()) << DisplayError();
-        ClearScene();
-        SetColor(255, 255, 255);
     }
 };
 

@@ -3,7 +3,6 @@
 #include "font8x16.h"
 #include "gl_fixture.h"
 #include "gravity.h"
-#include "input.h"
 #include "scene.h"
 
 #include <string>
@@ -25,7 +24,6 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         if (HasFatalFailure()) return;
-        FlushInput();
         const Scene bodies = BuildBodies();
         GravityStep(bodies.star, bodies.planet, state);
         FreeEntity(bodies.star);

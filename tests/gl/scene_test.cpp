@@ -22,7 +22,6 @@ class SceneTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        FlushInput();
         scene = BuildScene();
     }
     Scene scene;

@@ -5,6 +5,7 @@
 #include "graphics_modes.h"
 #include "graphics_target.h"
 #include "gui.h"
+#include "platform_reset.h"
 #include "resolution_list.h"
 #include "settings_dialog.h"
 
@@ -71,7 +72,7 @@ Rgb ShownPixel(int x, int y) {
 class SettingsDialogGl : public ::testing::Test {
 protected:
     void SetUp() override {
-        before = CurrentGraphics();
+        ResetPlatform();
         home = fs::current_path();
         dir = fs::temp_directory_path() / ("gd-dialog-" + std::to_string(getpid()));
         fs::create_directories(dir / "logo");
@@ -80,12 +81,9 @@ protected:
                               1920, 1080);
     }
     void TearDown() override {
-        if (dialog && dialog->window) dialog->window->CleanUp();
-        if (dialog) FreeTimer(dialog->redrawTimer);
-        ClearGraphicsModesOverride();
+        ResetPlatform();
         fs::current_path(home);
         fs::remove_all(dir);
-        SetGraphics(before);
     }
 
     SettingsDialog& Build() {
@@ -107,7 +105,6 @@ protected:
         FAIL() << "no paint event";
     }
 
-    TGraphics* before = nullptr;
     fs::path home, dir;
     SettingsDialog* dialog = nullptr;
 };

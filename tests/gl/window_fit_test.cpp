@@ -151,13 +151,6 @@ void PrintTo(const FitCase& c, std::ostream* out) {
 
 class WindowFitTest : public GlTest, public ::testing::WithParamInterface<FitCase> {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        FlushInput();
-    }
-    // The next test opens a window of the asked size again.
-    void TearDown() override { EndGraphics(); }
-
     void BuildTheScene() {
         scene = BuildScene();
         MoveMouse(int(kWidth * double(0.4f)), int(kHeight * double(0.6f)));

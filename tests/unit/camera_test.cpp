@@ -3,6 +3,7 @@
 #include "entity.h"
 #include "graphics_target.h"
 #include "input.h"
+#include "platform_reset.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,15 @@ namespace {
 class Camera : public testing::Test {
 protected:
     void SetUp() override {
-        FlushInput();
-        previous = CurrentGraphics();
+        ResetPlatform();
+        bodies = BuildBodies();
+        star = bodies.star;
+        pivot = bodies.cameraPivot;
+        camera = bodies.camera;
         UseDisplay(1024, 768);
     }
-    void TearDown() override {
-        FlushInput();
-        SetGraphics(previous);
-        FreeEntity(star); // with the pivot and the camera
-        FreeEntity(bodies.planet);
-    }
+    // The display target is the fixture's own.
+    void TearDown() override { ResetPlatform(); }
 
     void UseDisplay(int width, int height) {
         display.width = width;
@@ -46,11 +46,10 @@ protected:
     double Distance() { return EntityDistance(camera, star); }
 
     TGraphics display;
-    TGraphics* previous = nullptr;
-    Scene bodies = BuildBodies();
-    TEntity* star = bodies.star;
-    TEntity* pivot = bodies.cameraPivot;
-    TEntity* camera = bodies.camera;
+    Scene bodies;
+    TEntity* star = nullptr;
+    TEntity* pivot = nullptr;
+    TEntity* camera = nullptr;
 };
 
 TEST_F(Camera, RangeMappingIsLinearAndUnclamped) {

@@ -4,6 +4,7 @@
 #include "graphics_modes.h"
 #include "gui.h"
 #include "pixmap.h"
+#include "platform_reset.h"
 #include "resolution_list.h"
 #include "settings_dialog.h"
 
@@ -95,16 +96,13 @@ TEST(SettingsDialog, EachEventHasItsAction) {
 class LaunchChoiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resolutionKeys.fill("");
+        ResetPlatform();
         resolutionKeys[0] = "1280x720";
         resolutionKeys[1] = "1920x1080";
         resolutionKeys[2] = "640x720";
         OverrideGraphicsModes({}, 1600, 900);
     }
-    void TearDown() override {
-        resolutionKeys.fill("");
-        ClearGraphicsModesOverride();
-    }
+    void TearDown() override { ResetPlatform(); }
 };
 
 TEST_F(LaunchChoiceTest, SizeComesFromTheKeyAndModeFromTheFullscreenButton) {

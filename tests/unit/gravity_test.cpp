@@ -3,6 +3,7 @@
 #include "entity.h"
 #include "input.h"
 #include "number_text.h"
+#include "platform_reset.h"
 #include "random.h"
 #include "scene.h"
 
@@ -47,11 +48,11 @@ void Press(int key) {
 // The program's own bodies, where the scene puts them.
 class Gravity : public testing::Test {
 protected:
-    void SetUp() override { FlushInput(); }
-    void TearDown() override {
-        FlushInput();
-        FreeEntity(star); // with the camera on its pivot
-        FreeEntity(planet);
+    void SetUp() override {
+        ResetPlatform();
+        bodies = BuildBodies();
+        star = bodies.star;
+        planet = bodies.planet;
     }
 
     // Runs five frames and compares every figure, velocity and position with the golden texts
@@ -92,9 +93,9 @@ protected:
         }
     }
 
-    Scene bodies = BuildBodies();
-    TEntity* star = bodies.star;
-    TEntity* planet = bodies.planet;
+    Scene bodies;
+    TEntity* star = nullptr;
+    TEntity* planet = nullptr;
     GravityState state;
 };
 
@@ -192,8 +193,6 @@ TEST_F(Gravity, F3DrawsANewPlanetDriftAndLeavesTheVelocities) {
     EXPECT_EQ(EntityX(planet), before[0] + float(drawn[0] + state.planetVelocity[0]));
     EXPECT_EQ(EntityY(planet), before[1] + float(drawn[1] + state.planetVelocity[1]));
     EXPECT_EQ(EntityZ(planet), before[2] + float(drawn[2] + state.planetVelocity[2]));
-    FreeEntity(twinStar);
-    FreeEntity(twinPlanet);
 }
 
 TEST_F(Gravity, NegativeStarFactorPushesThePlanetAway) {
@@ -264,7 +263,7 @@ struct RunResult {
 };
 
 RunResult LongRun() {
-    FlushInput();
+    ResetPlatform();
     SeedRnd(kSeed);
     const Scene bodies = BuildBodies();
     TEntity* star = bodies.star;
@@ -287,11 +286,9 @@ RunResult LongRun() {
             r.hash = (r.hash ^ std::bit_cast<std::uint32_t>(v)) * 0x100000001b3u;
         }
     }
-    FlushInput();
     r.star[0] = EntityX(star), r.star[1] = EntityY(star), r.star[2] = EntityZ(star);
     r.planet[0] = EntityX(planet), r.planet[1] = EntityY(planet), r.planet[2] = EntityZ(planet);
-    FreeEntity(star);
-    FreeEntity(planet);
+    ResetPlatform();
     return r;
 }
 

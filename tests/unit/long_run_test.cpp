@@ -10,6 +10,7 @@
 #include "graphics_target.h"
 #include "gravity.h"
 #include "input.h"
+#include "platform_reset.h"
 #include "random.h"
 #include "scene.h"
 
@@ -85,13 +86,12 @@ TEST(LongRun, TenMillionFramesOfRandomKeysRunToTheEnd) {
     TGraphics display;
     display.width = kWidth;
     display.height = kHeight;
-    TGraphics* previous = CurrentGraphics();
-    SetGraphics(&display);
 
     unsigned seed = 20261220;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FlushInput();
+        ResetPlatform();
+        SetGraphics(&display);
         SeedRnd(seed);
         KeyScript script(seed++);
 
@@ -136,11 +136,8 @@ TEST(LongRun, TenMillionFramesOfRandomKeysRunToTheEnd) {
                     "distance %g\n",
                     c.name, inReach, c.frames, double(state.starMassFactor),
                     double(state.planetMassFactor), state.distance);
-        FreeEntity(star);
-        FreeEntity(planet);
     }
-    FlushInput();
-    SetGraphics(previous);
+    ResetPlatform();
 }
 
 } // namespace

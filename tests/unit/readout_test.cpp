@@ -3,6 +3,7 @@
 #include "entity.h"
 #include "gravity.h"
 #include "input.h"
+#include "platform_reset.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,13 @@ namespace {
 // The program's own bodies, where the scene puts them.
 class Readout : public testing::Test {
 protected:
-    void SetUp() override { FlushInput(); }
-    void TearDown() override {
-        FlushInput();
-        FreeEntity(bodies.star);
-        FreeEntity(bodies.planet);
+    void SetUp() override {
+        ResetPlatform();
+        bodies = BuildBodies();
     }
     void Step() { GravityStep(bodies.star, bodies.planet, state); }
 
-    Scene bodies = BuildBodies();
+    Scene bodies;
     GravityState state;
 };
 

@@ -2,6 +2,7 @@
 
 #include "graphics_modes.h"
 #include "gui.h"
+#include "platform_reset.h"
 #include "resolution_list.h"
 
 #include <gtest/gtest.h>
@@ -77,12 +78,12 @@ TGadget* NewCombo() {
 class ResolutionList : public ::testing::Test {
 protected:
     void SetUp() override {
-        resolutionKeys.fill("");
+        ResetPlatform();
         combo = NewCombo();
     }
     void TearDown() override {
         combo->CleanUp();
-        ClearGraphicsModesOverride();
+        ResetPlatform();
     }
     TGadget* combo = nullptr;
 };
@@ -91,8 +92,8 @@ TEST_F(ResolutionList, Cases) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         combo->CleanUp();
+        ResetPlatform();
         combo = NewCombo();
-        resolutionKeys.fill("");
         OverrideGraphicsModes(c.modes, c.desktopWidth, c.desktopHeight);
 
         FillResolutionList(combo);
