@@ -1,7 +1,5 @@
 #include "system.h"
 
-#include "display_watcher.h"
-
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -18,7 +16,7 @@ namespace {
 // Requests to end, from a user, a terminal or a session: the program ends as on its close box.
 // Every other signal keeps its default action: the crash signals and SIGABRT still dump core
 // and report the crash in the status, SIGKILL and SIGSTOP cannot be caught, and the display
-// watcher restores the monitors after any of them.
+// watcher undoes a switch of the monitors' mode after any of them.
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 volatile sig_atomic_t terminateSignalled = 0;
 int signalPipe[2] = {-1, -1};
@@ -68,9 +66,6 @@ void StartPlatform(const char* argv0) {
     // Should the folder be unreachable, relative asset paths resolve where we were started;
     // the dialog copes with a missing logo.
     [[maybe_unused]] int changed = chdir(appDir.c_str());
-    // Forked first, while this is the only thread and nothing is connected or caught yet.
-    StartDisplayWatcher();
-
     if (pipe(signalPipe) == 0) {
         for (int fd : signalPipe) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

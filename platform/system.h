@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Start-up: makes the executable's folder the working directory; starts the display watcher;
+// Start-up: makes the executable's folder the working directory and
 // installs the handling that turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into a close request.
 void StartPlatform(const char* argv0);
 

@@ -179,7 +179,7 @@ Program::~Program() {
 }
 
 Program Launch(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               const std::string& cwd) {
+               const std::string& cwd, bool ownGroup) {
     static int launches = 0;
     Program program;
     std::string base =
@@ -214,10 +214,17 @@ Program Launch(const std::vector<std::string>& argv, const std::vector<std::stri
     posix_spawn_file_actions_addopen(&actions, 2, program.errFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    }
     pid_t pid;
     if (!argv.empty() &&
-        posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0)
+        posix_spawn(&pid, args[0], &actions, &attributes, args.data(), envp.data()) == 0)
         program.pid = pid;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return program;
 }

@@ -42,9 +42,10 @@ struct Program {
 
 // Starts argv[0] (a path) with argv. env entries "NAME=value" set or override a variable of the
 // inherited environment; an entry "NAME" without "=" removes it. An empty cwd keeps ours.
-// pid stays -1 when the program could not be started.
+// With ownGroup it leads a process group of its own (its id is the pid). pid stays -1 when the
+// program could not be started.
 Program Launch(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-               const std::string& cwd = "");
+               const std::string& cwd = "", bool ownGroup = false);
 
 // Waits for the program to end. On timeout it is killed with SIGKILL and false is returned.
 // *status gets Program::status.
