@@ -32,6 +32,7 @@ struct Message {
 struct Watcher {
     int socket = -1; // the program's end; -1 without a watcher
     pid_t pid = -1;
+    bool missing = false; // no executable beside ours: nothing to start
     bool holding = false;
     Message held; // what a new watcher is handed
 };
@@ -94,8 +95,12 @@ bool StartWatcher() {
     CloseWatcher();
     if (watcher.pid > 0) waitpid(watcher.pid, nullptr, WNOHANG);
     watcher.pid = -1;
+    if (watcher.missing) return false;
     const std::string path = WatcherPath();
-    if (path.empty() || access(path.c_str(), X_OK) != 0) return false;
+    if (path.empty() || access(path.c_str(), X_OK) != 0) {
+        watcher.missing = true;
+        return false;
+    }
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
 
