@@ -1,5 +1,7 @@
 #include "display_config.h"
 
+#include "x_error_trap.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -8,50 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// Xlib's error handler belongs to the whole process; while one of these is alive, errors from
-// the given connection's requests since it was made are counted instead of handled (Xlib's
-// default handler would end the process), and errors from any other connection still go where
-// they went before.
-struct ErrorTrap {
-    static inline Display* trapped = nullptr;
-    static inline int errors = 0;
-    static inline XErrorHandler previous = nullptr;
-
-    static int OnError(Display* display, XErrorEvent* event) {
-        if (display == trapped) {
-            ++errors;
-            return 0;
-        }
-        return previous ? previous(display, event) : 0;
-    }
-
-    explicit ErrorTrap(Display* display) {
-        XSync(display, False); // errors of earlier requests are not ours
-        trapped = display;
-        errors = 0;
-        previous = XSetErrorHandler(OnError);
-    }
-    ~ErrorTrap() {
-        XSync(trapped, False);
-        XSetErrorHandler(previous);
-        trapped = nullptr;
-    }
-    bool Failed() {
-        XSync(trapped, False);
-        return errors != 0;
-    }
-    // Runs a request whose failure is an answer, not an error of the call.
-    template <typename Request> bool Succeeds(Request request) {
-        XSync(trapped, False);
-        const int counted = errors;
-        const bool ok = request();
-        XSync(trapped, False);
-        const bool clean = errors == counted;
-        errors = counted;
-        return ok && clean;
-    }
-};
 
 // The grab is released on every way out of the block that took it.
 struct ServerGrab {
@@ -246,7 +204,7 @@ bool EndSwitch(Display* display, XRRScreenResources* resources, Switches* switch
 }
 
 // Ends the switches of programs that have gone without ending theirs, but keep's.
-bool EndGoneSwitches(Display* display, ErrorTrap& trap, XRRScreenResources* resources,
+bool EndGoneSwitches(Display* display, XErrorTrap& trap, XRRScreenResources* resources,
                      Switches* switches, long keep) {
     bool ok = true;
     for (int i = 0; i < switches->count;) {
@@ -269,7 +227,7 @@ bool ReadDisplayConfig(Display* display, DisplayConfig* config) {
     if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
         !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 102)
         return false;
-    ErrorTrap trap(display);
+    XErrorTrap trap(display);
     const Window root = DefaultRootWindow(display);
     DisplayConfig c;
     RootSize(display, &c.width, &c.height);
@@ -327,7 +285,7 @@ bool ReadDisplayConfig(Display* display, DisplayConfig* config) {
 bool FindPrimaryMode(Display* display, const DisplayConfig& config, int width, int height,
                      int hertz, OutputMode* mode) {
     if (config.primary < 0) return false;
-    ErrorTrap trap(display);
+    XErrorTrap trap(display);
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
     if (!resources) return false;
@@ -354,7 +312,7 @@ bool FindPrimaryMode(Display* display, const DisplayConfig& config, int width, i
 bool SwitchPrimaryMode(Display* display, const DisplayConfig& config, unsigned long mode,
                        const ModeSwitcher& switcher) {
     if (config.primary < 0) return false;
-    ErrorTrap trap(display);
+    XErrorTrap trap(display);
     ServerGrab grab(display);
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
@@ -394,7 +352,7 @@ bool SwitchPrimaryMode(Display* display, const DisplayConfig& config, unsigned l
 }
 
 bool UndoPrimaryMode(Display* display, const ModeSwitcher& switcher) {
-    ErrorTrap trap(display);
+    XErrorTrap trap(display);
     ServerGrab grab(display);
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
