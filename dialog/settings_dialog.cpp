@@ -1,7 +1,6 @@
 #include "settings_dialog.h"
 
 #include "draw2d.h"
-#include "end_program.h"
 #include "flip.h"
 #include "graphics3d.h"
 #include "graphics_modes.h"
@@ -118,14 +117,13 @@ DisplayChoice LaunchSettingsDialog(SettingsDialog& dialog) {
     return choice;
 }
 
-DisplayChoice RunSettingsDialog() {
-    if (!StartGUI()) EndProgramOnError(GUIError());
+std::optional<DisplayChoice> RunSettingsDialog() {
     SettingsDialog& dialog = BuildSettingsDialog();
     for (;;) {
         int event = WaitEvent();
         switch (DialogEventAction(dialog, event, EventSource())) {
         case DialogAction::End:
-            EndProgram();
+            return std::nullopt;
         case DialogAction::Launch:
             return LaunchSettingsDialog(dialog);
         case DialogAction::Repaint:

@@ -2,14 +2,16 @@
 
 #include "display_choice.h"
 
+#include <optional>
+
 struct TGadget;
 struct TPixmap;
 struct TTimer;
 
 // Shows the settings dialog and returns the choice after "Launch Demo", the dialog window
-// gone. "Cancel", the close box and a terminate request end the program instead; without an X
-// display it ends with one line on stderr and status 1.
-DisplayChoice RunSettingsDialog();
+// gone. "Cancel", the close box and a terminate request return no choice, the window still up:
+// the caller ends the program then. The GUI must have been started (StartGUI).
+std::optional<DisplayChoice> RunSettingsDialog();
 
 // The dialog's parts, made once; the timer and the logo outlive the window.
 struct SettingsDialog {
