@@ -69,8 +69,11 @@ SettingsDialog& BuildSettingsDialog() {
     TGadget* desktop = Desktop();
     DialogPosition position = DialogWindowPosition(desktop->ClientX(), desktop->ClientY(),
                                                    desktop->ClientWidth(), desktop->ClientHeight());
-    d.redrawTimer = TTimer::Create(60);
+    // A second build starts afresh: the first one's timer is freed, not left ticking.
+    FreeTimer(d.redrawTimer);
     delete d.logo;
+    d = SettingsDialog{};
+    d.redrawTimer = TTimer::Create(60);
     d.logo = LoadPixmap("logo/logo.png");
     resolutionKeys.fill("");
     AppTitle(kAppTitle);
@@ -113,7 +116,7 @@ DisplayChoice LaunchSettingsDialog(SettingsDialog& dialog) {
     DisplayChoice choice = LaunchChoice(dialog.combo->SelectedItem(), dialog.fullscreen->State());
     dialog.window->CleanUp();
     // The gadgets went with the window; the timer keeps ticking and the logo stays loaded.
-    dialog = {dialog.redrawTimer, dialog.logo};
+    dialog = SettingsDialog{.redrawTimer = dialog.redrawTimer, .logo = dialog.logo};
     return choice;
 }
 

@@ -81,7 +81,11 @@ protected:
     }
     void TearDown() override {
         if (dialog && dialog->window) dialog->window->CleanUp();
-        if (dialog) FreeTimer(dialog->redrawTimer);
+        // No ticks for the tests after this one; a later build frees nothing twice.
+        if (dialog) {
+            FreeTimer(dialog->redrawTimer);
+            dialog->redrawTimer = nullptr;
+        }
         ClearGraphicsModesOverride();
         fs::current_path(home);
         fs::remove_all(dir);
@@ -141,7 +145,6 @@ TEST_F(SettingsDialogGl, WindowedGivesZeroAndFullscreenAgainOne) {
     EXPECT_EQ(windowed.height, 720);
     EXPECT_EQ(windowed.fullscreen, 0);
 
-    FreeTimer(d.redrawTimer);
     Build();
     dialog->windowed->SetSelected(1);
     dialog->fullscreen->SetSelected(1);
@@ -201,9 +204,26 @@ TEST_F(SettingsDialogGl, WithoutALogoTheCanvasIsTheDesignedHeightAndBlack) {
             EXPECT_EQ(ShownPixel(x, y), (Rgb{0, 0, 0})) << x << "," << y;
         d.window->CleanUp();
         d.window = nullptr;
-        FreeTimer(d.redrawTimer);
-        d.redrawTimer = nullptr;
     }
+}
+
+TEST_F(SettingsDialogGl, ASecondBuildStopsTheFirstOnesTimer) {
+    TTimer* first = Build().redrawTimer;
+    ASSERT_NE(first, nullptr);
+    dialog->window->CleanUp();
+    SettingsDialog& d = Build();
+    ASSERT_NE(d.redrawTimer, nullptr);
+    // Both tick at 60 Hz and the first was started first: were it alive, it would tick before
+    // each of the second one's ticks. A freed one's address may come back for the second.
+    int ticks = 0, firstTicks = 0;
+    while (ticks < 3) {
+        const int event = WaitEvent();
+        void* source = EventSource();
+        if (event != EVENT_TIMERTICK) continue;
+        if (source == d.redrawTimer) ++ticks;
+        if (source == first && first != d.redrawTimer) ++firstTicks;
+    }
+    EXPECT_EQ(firstTicks, 0);
 }
 
 // At the toolkit's font size every text fits the control that shows it, with the room the
