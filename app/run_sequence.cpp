@@ -37,8 +37,8 @@ void RunProgram() {
         EndProgramOnError(DisplayError());
     SetWindowIcon(DisplayWindow());
     SeedRnd(MilliSecs());
-    // The products are truncated, not rounded: 1366 x 768 starts at (546, 460).
-    MoveMouse(int(GraphicsWidth() * double(0.4f)), int(GraphicsHeight() * double(0.6f)));
+    const MousePoint start = MouseStartPoint(GraphicsWidth(), GraphicsHeight());
+    MoveMouse(start.x, start.y);
 
     static GravityState state;
     static Scene scene = BuildScene();

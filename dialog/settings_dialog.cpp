@@ -120,23 +120,33 @@ DisplayChoice LaunchSettingsDialog(SettingsDialog& dialog) {
     return choice;
 }
 
+DialogAction HandleDialogEvent(SettingsDialog& dialog, int event, void* source,
+                               DisplayChoice& choice) {
+    const DialogAction action = DialogEventAction(dialog, event, source);
+    switch (action) {
+    case DialogAction::Repaint:
+        dialog.canvas->Activate(ACTIVATE_REDRAW);
+        break;
+    case DialogAction::Paint:
+        PaintSettingsDialog(dialog);
+        break;
+    case DialogAction::Launch:
+        choice = LaunchSettingsDialog(dialog);
+        break;
+    case DialogAction::End:
+    case DialogAction::Ignore:
+        break;
+    }
+    return action;
+}
+
 std::optional<DisplayChoice> RunSettingsDialog() {
     SettingsDialog& dialog = BuildSettingsDialog();
+    DisplayChoice choice;
     for (;;) {
-        int event = WaitEvent();
-        switch (DialogEventAction(dialog, event, EventSource())) {
-        case DialogAction::End:
-            return std::nullopt;
-        case DialogAction::Launch:
-            return LaunchSettingsDialog(dialog);
-        case DialogAction::Repaint:
-            dialog.canvas->Activate(ACTIVATE_REDRAW);
-            break;
-        case DialogAction::Paint:
-            PaintSettingsDialog(dialog);
-            break;
-        case DialogAction::Ignore:
-            break;
-        }
+        const int event = WaitEvent();
+        const DialogAction action = HandleDialogEvent(dialog, event, EventSource(), choice);
+        if (action == DialogAction::Launch) return choice;
+        if (action == DialogAction::End) return std::nullopt;
     }
 }
