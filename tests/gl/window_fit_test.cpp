@@ -160,7 +160,8 @@ protected:
 
     void BuildTheScene() {
         scene = BuildScene();
-        MoveMouse(int(kWidth * double(0.4f)), int(kHeight * double(0.6f)));
+        const MousePoint start = MouseStartPoint(kWidth, kHeight);
+        MoveMouse(start.x, start.y);
         CameraStep(scene.camera, scene.cameraPivot, scene.star);
     }
     // One frame of the program's picture, the same each time: no gravity step.

@@ -9,13 +9,16 @@
 #include <png.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -154,6 +157,37 @@ _XDisplay* Connection() {
     return display;
 }
 
+// ---- scratch files ----
+
+namespace {
+
+struct Scratch {
+    std::string dir;
+    pid_t owner = -1; // a child forked from this process leaves the folder alone
+    ~Scratch() {
+        std::error_code ignored;
+        if (getpid() == owner) std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+} // namespace
+
+const std::string& ScratchDir() {
+    static const Scratch scratch = [] {
+        std::string dir = (std::filesystem::temp_directory_path() / "gd-user.XXXXXX").string();
+        if (!mkdtemp(dir.data()))
+            throw std::runtime_error("cannot make a scratch folder: " + dir + ": " +
+                                     std::strerror(errno));
+        chmod(dir.c_str(), 0755);
+        return Scratch{dir, getpid()};
+    }();
+    return scratch.dir;
+}
+
+std::string ScratchPath(const std::string& name) {
+    return ScratchDir() + "/" + name;
+}
+
 // ---- processes ----
 
 Program::Program(Program&& other) noexcept {
@@ -182,8 +216,7 @@ Program Launch(const std::vector<std::string>& argv, const std::vector<std::stri
                const std::string& cwd, bool ownGroup) {
     static int launches = 0;
     Program program;
-    std::string base =
-        "/tmp/gd-user-" + std::to_string(getpid()) + "-" + std::to_string(++launches);
+    const std::string base = ScratchPath("launch-" + std::to_string(++launches));
     program.outFile = base + ".out";
     program.errFile = base + ".err";
 

@@ -22,10 +22,21 @@ using WindowId = unsigned long; // an X window id; 0 for none
 // std::runtime_error when no server answers.
 _XDisplay* Connection();
 
+// ---- scratch files ----
+
+// A folder of this process's own in the temporary folder (TMPDIR, else /tmp), made on first use
+// and removed with all it holds when the process exits, so that runs side by side never share a
+// file. Others may enter it, for programs a test runs as another user. Throws
+// std::runtime_error when it cannot be made.
+const std::string& ScratchDir();
+// ScratchDir()/name.
+std::string ScratchPath(const std::string& name);
+
 // ---- processes ----
 
-// A started program. Its stdout and stderr go to the files outFile and errFile. If the program
-// is still running when this is destroyed, it is killed, so a failed test leaves nothing behind.
+// A started program. Its stdout and stderr go to the files outFile and errFile, in ScratchDir(). If
+// the program is still running when this is destroyed, it is killed, so a failed test leaves
+// nothing behind.
 struct Program {
     pid_t pid = -1;
     std::string outFile, errFile;
