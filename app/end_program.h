@@ -1,7 +1,7 @@
 #pragma once
 
 // Closes the 3D display if one is open (the monitors get their configuration back), then ends
-// the process with status 0: the dialog's way out and the frame loop's.
+// the process with status 0: the run sequence's way out of the dialog and of the frame loop.
 [[noreturn]] void EndProgram();
 
 // For what leaves nothing to show (no X display, no OpenGL window): prints the one line

@@ -1,4 +1,3 @@
-#include "platform.h"
 #include "run_sequence.h"
 #include "system.h"
 

@@ -9,6 +9,7 @@
 #include "graphics3d.h"
 #include "graphics_target.h"
 #include "gravity.h"
+#include "gui.h"
 #include "input.h"
 #include "random.h"
 #include "readout.h"
@@ -16,6 +17,8 @@
 #include "settings_dialog.h"
 #include "system.h"
 #include "window_icon.h"
+
+#include <optional>
 
 void FrameBody(Scene& scene, GravityState& state) {
     GravityStep(scene.star, scene.planet, state);
@@ -25,14 +28,18 @@ void FrameBody(Scene& scene, GravityState& state) {
 }
 
 void RunProgram() {
-    DisplayChoice choice = RunSettingsDialog();
+    if (!StartGUI()) EndProgramOnError(GUIError());
+    // "Cancel", the dialog's close box and a terminate request end the program here.
+    const std::optional<DisplayChoice> chosen = RunSettingsDialog();
+    if (!chosen) EndProgram();
+    const DisplayChoice& choice = *chosen;
 
     if (!TGlobal::Graphics3D(choice.width, choice.height, 32, 2 - choice.fullscreen, 60, -1))
         EndProgramOnError(DisplayError());
     SetWindowIcon(DisplayWindow());
     SeedRnd(MilliSecs());
-    // The products are truncated, not rounded: 1366 x 768 starts at (546, 460).
-    MoveMouse(int(GraphicsWidth() * double(0.4f)), int(GraphicsHeight() * double(0.6f)));
+    const MousePoint start = MouseStartPoint(GraphicsWidth(), GraphicsHeight());
+    MoveMouse(start.x, start.y);
 
     static GravityState state;
     static Scene scene = BuildScene();

@@ -584,13 +584,13 @@ int RunSize(int width, int height, int windowWidth, int windowHeight, int frames
     static Bench b; // the reference's text array is large
     b.width = GraphicsWidth();
     b.height = GraphicsHeight();
-    // As the program starts: mouse at 0.4 and 0.6 of the size, then the scene.
-    const int mouseX = int(b.width * double(0.4f)), mouseY = int(b.height * double(0.6f));
-    MoveMouse(mouseX, mouseY);
+    // As the program starts: the mouse at its start point, then the scene.
+    const MousePoint start = MouseStartPoint(b.width, b.height);
+    MoveMouse(start.x, start.y);
     b.scene = BuildScene();
     b.reference = MakeReference(b.width, b.height);
-    b.referenceScene.yaw = 180 - 360 * float(mouseX) / float(b.width - 1);
-    b.referenceScene.pitch = -90 + 180 * float(mouseY) / float(b.height - 1);
+    b.referenceScene.yaw = 180 - 360 * float(start.x) / float(b.width - 1);
+    b.referenceScene.pitch = -90 + 180 * float(start.y) / float(b.height - 1);
 
     std::printf(
         "\n== %d x %d windowed, in a %d x %d window: %s, %s, refresh %d Hz ==\n", b.width, b.height,

@@ -2,7 +2,6 @@
 
 #include "display_window.h"
 #include "draw2d.h"
-#include "end_program.h"
 #include "flip.h"
 #include "graphics_modes.h"
 #include "graphics_target.h"
@@ -80,8 +79,11 @@ SettingsDialog& BuildSettingsDialog() {
     TGadget* desktop = Desktop();
     DialogPosition position = DialogWindowPosition(desktop->ClientX(), desktop->ClientY(),
                                                    desktop->ClientWidth(), desktop->ClientHeight());
-    d.redrawTimer = TTimer::Create(60);
+    // A second build starts afresh: the first one's timer is freed, not left ticking.
+    FreeTimer(d.redrawTimer);
     delete d.logo;
+    d = SettingsDialog{};
+    d.redrawTimer = TTimer::Create(60);
     d.logo = LoadPixmap("logo/logo.png");
     resolutionKeys.fill("");
     AppTitle(kAppTitle);
@@ -124,28 +126,37 @@ DisplayChoice LaunchSettingsDialog(SettingsDialog& dialog) {
     DisplayChoice choice = LaunchChoice(dialog.combo->SelectedItem(), dialog.fullscreen->State());
     dialog.window->CleanUp();
     // The gadgets went with the window; the timer keeps ticking and the logo stays loaded.
-    dialog = {dialog.redrawTimer, dialog.logo};
+    dialog = SettingsDialog{.redrawTimer = dialog.redrawTimer, .logo = dialog.logo};
     return choice;
 }
 
-DisplayChoice RunSettingsDialog() {
-    if (!StartGUI()) EndProgramOnError(GUIError());
+DialogAction HandleDialogEvent(SettingsDialog& dialog, int event, void* source,
+                               DisplayChoice& choice) {
+    const DialogAction action = DialogEventAction(dialog, event, source);
+    switch (action) {
+    case DialogAction::Repaint:
+        dialog.canvas->Activate(ACTIVATE_REDRAW);
+        break;
+    case DialogAction::Paint:
+        PaintSettingsDialog(dialog);
+        break;
+    case DialogAction::Launch:
+        choice = LaunchSettingsDialog(dialog);
+        break;
+    case DialogAction::End:
+    case DialogAction::Ignore:
+        break;
+    }
+    return action;
+}
+
+std::optional<DisplayChoice> RunSettingsDialog() {
     SettingsDialog& dialog = BuildSettingsDialog();
+    DisplayChoice choice;
     for (;;) {
-        int event = WaitEvent();
-        switch (DialogEventAction(dialog, event, EventSource())) {
-        case DialogAction::End:
-            EndProgram();
-        case DialogAction::Launch:
-            return LaunchSettingsDialog(dialog);
-        case DialogAction::Repaint:
-            dialog.canvas->Activate(ACTIVATE_REDRAW);
-            break;
-        case DialogAction::Paint:
-            PaintSettingsDialog(dialog);
-            break;
-        case DialogAction::Ignore:
-            break;
-        }
+        const int event = WaitEvent();
+        const DialogAction action = HandleDialogEvent(dialog, event, EventSource(), choice);
+        if (action == DialogAction::Launch) return choice;
+        if (action == DialogAction::End) return std::nullopt;
     }
 }

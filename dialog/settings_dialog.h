@@ -2,14 +2,16 @@
 
 #include "display_choice.h"
 
+#include <optional>
+
 struct TGadget;
 struct TPixmap;
 struct TTimer;
 
 // Shows the settings dialog and returns the choice after "Launch Demo", the dialog window
-// gone. "Cancel", the close box and a terminate request end the program instead; without an X
-// display it ends with one line on stderr and status 1.
-DisplayChoice RunSettingsDialog();
+// gone. "Cancel", the close box and a terminate request return no choice, the window still up:
+// the caller ends the program then. The GUI must have been started (StartGUI).
+std::optional<DisplayChoice> RunSettingsDialog();
 
 // The dialog's parts, made once; the timer and the logo outlive the window.
 struct SettingsDialog {
@@ -53,7 +55,13 @@ DialogPosition DialogWindowPosition(int workX, int workY, int workWidth, int wor
 int LogoCanvasHeight(const TPixmap* logo);
 
 enum class DialogAction { Ignore, Repaint, Paint, Launch, End };
+// What the event asks of the dialog, decided without doing it.
 DialogAction DialogEventAction(const SettingsDialog& dialog, int event, void* source);
+// Handles one event as the dialog's loop does and returns what it did: Repaint asked the canvas
+// to repaint, Paint painted it, Launch filled `choice` and freed the window. End leaves all as
+// it is, and the loop returns no choice.
+DialogAction HandleDialogEvent(SettingsDialog& dialog, int event, void* source,
+                               DisplayChoice& choice);
 
 // The display for combo item `item` (-1: none) and the Fullscreen button's state. Without a
 // selected item the desktop's size is taken, so a launch always opens a display.

@@ -14,6 +14,10 @@ float RangeMapping(float value, float inLow, float inHigh, float outLow, float o
                      (double(outHigh) - double(outLow)));
 }
 
+MousePoint MouseStartPoint(int width, int height) {
+    return {int(width * double(0.4f)), int(height * double(0.6f))};
+}
+
 void CameraStep(TEntity* camera, TEntity* pivot, TEntity* star) {
     // The camera sits on the pivot's -z axis, so +z local steps go towards the star. A distance
     // that is not a number fails the test and backs off too.

@@ -16,7 +16,7 @@ constexpr const char* kLabels[kReadoutLines] = {
 int FormatReadoutLine(char (&out)[kReadoutLineSize], int line, const GravityState& s) {
     std::memcpy(out, kLabels[line], kReadoutLabelLength);
     char* figure = out + kReadoutLabelLength;
-    // Lines 1 to 6 show doubles, lines 7 and 8 the singles.
+    // Lines 0 to 5 show doubles, lines 6 and 7 the singles.
     const double doubles[6] = {s.distance,          s.force,
                                s.starAcceleration,  s.planetAcceleration,
                                s.planetVelocity[0], s.planetVelocity[1]};

@@ -1,5 +1,7 @@
 #include "desktop_x11.h"
 
+#include "x_error_trap.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -33,20 +35,6 @@ bool ReadCardinals(Display* display, Window window, Atom property, Atom type, lo
     if (data) XFree(data);
     return ok;
 }
-
-// Windows come and go while we read them; an error about one that is gone is no error of ours.
-struct IgnoredErrors {
-    explicit IgnoredErrors(Display* d) : display(d) {
-        XSync(display, False);
-        previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~IgnoredErrors() {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-    Display* display;
-    XErrorHandler previous;
-};
 
 // A manager names a window of its own on the root, which names itself again; a name left by a
 // manager that has ended points nowhere.
@@ -199,7 +187,7 @@ void CutStruts(Display* display, Window window, const DesktopRect& screen,
 // 3200x1080 with its task bar on the primary). So the primary monitor is cut to
 // _NET_WORKAREA and then by every strut that lies on it.
 DesktopRect PrimaryWorkArea(Display* display, int screen) {
-    IgnoredErrors quiet(display);
+    XErrorTrap quiet(display); // windows come and go while we read them
     const DesktopRect screenRect = ScreenRect(display, screen);
     const DesktopRect monitor = PrimaryMonitor(display, screen);
     Window root = RootWindow(display, screen);
@@ -225,7 +213,7 @@ DesktopRect PrimaryWorkArea(Display* display, int screen) {
 }
 
 bool ManagerReportsFrames(Display* display, int screen) {
-    IgnoredErrors quiet(display);
+    XErrorTrap quiet(display); // windows come and go while we read them
     Window root = RootWindow(display, screen);
     if (!ManagerRunning(display, root)) return false;
     unsigned long got = 0;

@@ -1,5 +1,8 @@
 #include "display_config.h"
 
+#include "x_error_trap.h"
+
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -7,40 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// Xlib's error handler belongs to the whole process; while one of these is alive, errors from
-// the given connection's requests since it was made are counted instead of handled (Xlib's
-// default handler would end the process), and errors from any other connection still go where
-// they went before.
-struct ErrorTrap {
-    static inline Display* trapped = nullptr;
-    static inline int errors = 0;
-    static inline XErrorHandler previous = nullptr;
-
-    static int OnError(Display* display, XErrorEvent* event) {
-        if (display == trapped) {
-            ++errors;
-            return 0;
-        }
-        return previous ? previous(display, event) : 0;
-    }
-
-    explicit ErrorTrap(Display* display) {
-        XSync(display, False); // errors of earlier requests are not ours
-        trapped = display;
-        errors = 0;
-        previous = XSetErrorHandler(OnError);
-    }
-    ~ErrorTrap() {
-        XSync(trapped, False);
-        XSetErrorHandler(previous);
-        trapped = nullptr;
-    }
-    bool Failed() {
-        XSync(trapped, False);
-        return errors != 0;
-    }
-};
 
 // The grab is released on every way out of the block that took it.
 struct ServerGrab {
@@ -78,21 +47,177 @@ double Hertz(const XRRModeInfo& info) {
     return info.hTotal && lines > 0 ? double(info.dotClock) / (info.hTotal * lines) : 0;
 }
 
-bool SameState(const XRRCrtcInfo& now, const CrtcConfig& saved) {
-    if (now.mode != saved.mode) return false;
-    if (saved.mode == None) return true;
-    if (now.x != saved.x || now.y != saved.y || now.rotation != saved.rotation ||
-        now.noutput != saved.outputCount)
-        return false;
-    return std::equal(now.outputs, now.outputs + now.noutput, saved.outputs);
+// ---- the record of switches on the root window ----
+
+constexpr char kRecordName[] = "_GRAVITY_DEMO_MODE_SWITCHES";
+constexpr long kRecordMagic = 0x47445357; // "GDSW": a record of this layout
+constexpr int kMaxSwitches = 32;
+
+// One switch, as 32-bit property items (XIDs and the token fit in 31 bits). The screen's size
+// and millimetres are those it had when the switch began; grew is 1 when the switch made the
+// screen larger.
+struct Switch {
+    long token = 0, window = 0, crtc = 0, mode = 0, before = 0;
+    long screenWidth = 0, screenHeight = 0, screenWidthMm = 0, screenHeightMm = 0, grew = 0;
+};
+constexpr int kSwitchItems = sizeof(Switch) / sizeof(long);
+
+// Oldest first.
+struct Switches {
+    int count = 0;
+    Switch at[kMaxSwitches] = {};
+};
+
+Atom RecordAtom(Display* display) {
+    return XInternAtom(display, kRecordName, False);
 }
 
-bool SetCrtc(Display* display, XRRScreenResources* resources, const CrtcConfig& state) {
-    auto* outputs = const_cast<RROutput*>(state.outputs);
-    return XRRSetCrtcConfig(display, resources, state.crtc, CurrentTime, state.x, state.y,
-                            state.mode, state.mode ? state.rotation : RR_Rotate_0,
-                            state.mode ? outputs : nullptr,
-                            state.mode ? state.outputCount : 0) == RRSetConfigSuccess;
+// A record of another layout, or none, reads as no switches.
+Switches ReadSwitches(Display* display) {
+    Switches switches;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), RecordAtom(display), 0,
+                           1 + kMaxSwitches * kSwitchItems, False, XA_INTEGER, &type, &format,
+                           &items, &after, &data) == Success &&
+        data && format == 32 && items >= 1) {
+        const long* values = reinterpret_cast<const long*>(data);
+        const unsigned long count = (items - 1) / kSwitchItems;
+        if (values[0] == kRecordMagic && count <= unsigned(kMaxSwitches)) {
+            switches.count = int(count);
+            std::copy(values + 1, values + 1 + count * kSwitchItems,
+                      reinterpret_cast<long*>(switches.at));
+        }
+    }
+    if (data) XFree(data);
+    return switches;
+}
+
+void WriteSwitches(Display* display, const Switches& switches) {
+    const Window root = DefaultRootWindow(display);
+    if (switches.count == 0) {
+        XDeleteProperty(display, root, RecordAtom(display));
+        return;
+    }
+    long values[1 + kMaxSwitches * kSwitchItems];
+    values[0] = kRecordMagic;
+    const long* fields = reinterpret_cast<const long*>(switches.at);
+    std::copy(fields, fields + switches.count * kSwitchItems, values + 1);
+    XChangeProperty(display, root, RecordAtom(display), XA_INTEGER, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(values), 1 + switches.count * kSwitchItems);
+}
+
+// ---- CRTCs and the screen ----
+
+struct Size {
+    int width = 0, height = 0;
+};
+
+// The area a mode takes on a CRTC of that rotation.
+Size ShownSize(const XRRModeInfo& mode, unsigned short rotation) {
+    return Sideways(rotation) ? Size{int(mode.height), int(mode.width)}
+                              : Size{int(mode.width), int(mode.height)};
+}
+
+// The screen at size, with the millimetres per pixel it had when the switch began.
+void SetScreenSize(Display* display, const Switch& s, Size size) {
+    const auto mm = [](long mm, long pixels, int now) {
+        return pixels ? int(std::lround(double(mm) * now / double(pixels))) : 0;
+    };
+    XRRSetScreenSize(display, DefaultRootWindow(display), size.width, size.height,
+                     mm(s.screenWidthMm, s.screenWidth, size.width),
+                     mm(s.screenHeightMm, s.screenHeight, size.height));
+}
+
+// Makes the screen large enough for a CRTC at x, y showing size; true when it had to grow.
+bool GrowScreen(Display* display, const Switch& s, int x, int y, Size size) {
+    int width, height;
+    RootSize(display, &width, &height);
+    if (x + size.width <= width && y + size.height <= height) return false;
+    SetScreenSize(display, s, {std::max(width, x + size.width), std::max(height, y + size.height)});
+    return true;
+}
+
+// Back to the size it had before the switch grew it, or as near as the CRTCs lit now allow;
+// never larger than it is.
+void ShrinkScreen(Display* display, XRRScreenResources* resources, const Switch& s) {
+    Size fit = {int(s.screenWidth), int(s.screenHeight)};
+    for (int i = 0; i < resources->ncrtc; ++i) {
+        XRRCrtcInfo* info = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+        if (info && info->mode != None) {
+            fit.width = std::max(fit.width, info->x + int(info->width));
+            fit.height = std::max(fit.height, info->y + int(info->height));
+        }
+        if (info) XRRFreeCrtcInfo(info);
+    }
+    int width, height;
+    RootSize(display, &width, &height);
+    fit = {std::min(fit.width, width), std::min(fit.height, height)};
+    if (fit.width != width || fit.height != height) SetScreenSize(display, s, fit);
+}
+
+// Shows mode on the CRTC as it is placed, rotated and connected now.
+bool SetCrtcMode(Display* display, XRRScreenResources* resources, RRCrtc crtc,
+                 const XRRCrtcInfo& now, RRMode mode) {
+    return XRRSetCrtcConfig(display, resources, crtc, CurrentTime, now.x, now.y, mode, now.rotation,
+                            now.outputs, now.noutput) == RRSetConfigSuccess;
+}
+
+// Ends switch i of the record. Only the latest switch of a CRTC may change it, and only back
+// from its own mode. An earlier one hands what it found, and the screen it grew from, to the
+// next switch there, where that began from its mode.
+bool EndSwitch(Display* display, XRRScreenResources* resources, Switches* switches, int i) {
+    const Switch ended = switches->at[i];
+    std::copy(switches->at + i + 1, switches->at + switches->count, switches->at + i);
+    --switches->count;
+    for (int next = i; next < switches->count; ++next) {
+        Switch& later = switches->at[next];
+        if (later.crtc != ended.crtc) continue;
+        if (later.before == ended.mode) later.before = ended.before;
+        if (ended.grew) {
+            later.screenWidth = ended.screenWidth;
+            later.screenHeight = ended.screenHeight;
+            later.screenWidthMm = ended.screenWidthMm;
+            later.screenHeightMm = ended.screenHeightMm;
+            later.grew = 1;
+        }
+        return true;
+    }
+
+    XRRCrtcInfo* now = XRRGetCrtcInfo(display, resources, RRCrtc(ended.crtc));
+    if (!now) return false;
+    bool ok = true;
+    if (now->mode == RRMode(ended.mode) && ended.mode != ended.before) {
+        // The mode it found may have gone meanwhile: then the monitor stays as it is.
+        const XRRModeInfo* before = ModeInfo(resources, RRMode(ended.before));
+        ok = before != nullptr;
+        if (ok) {
+            GrowScreen(display, ended, now->x, now->y, ShownSize(*before, now->rotation));
+            ok = SetCrtcMode(display, resources, RRCrtc(ended.crtc), *now, before->id);
+        }
+    }
+    XRRFreeCrtcInfo(now);
+    if (ended.grew) ShrinkScreen(display, resources, ended);
+    return ok;
+}
+
+// Ends the switches of programs that have gone without ending theirs, but keep's.
+bool EndGoneSwitches(Display* display, XErrorTrap& trap, XRRScreenResources* resources,
+                     Switches* switches, long keep) {
+    bool ok = true;
+    for (int i = 0; i < switches->count;) {
+        const Switch& s = switches->at[i];
+        if (s.token != keep && !trap.Succeeds([&] {
+                XWindowAttributes attributes;
+                return XGetWindowAttributes(display, Window(s.window), &attributes) != 0;
+            }))
+            ok = EndSwitch(display, resources, switches, i) && ok;
+        else
+            ++i;
+    }
+    return ok;
 }
 
 } // namespace
@@ -102,7 +227,7 @@ bool ReadDisplayConfig(Display* display, DisplayConfig* config) {
     if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
         !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 102)
         return false;
-    ErrorTrap trap(display);
+    XErrorTrap trap(display);
     const Window root = DefaultRootWindow(display);
     DisplayConfig c;
     RootSize(display, &c.width, &c.height);
@@ -160,7 +285,7 @@ bool ReadDisplayConfig(Display* display, DisplayConfig* config) {
 bool FindPrimaryMode(Display* display, const DisplayConfig& config, int width, int height,
                      int hertz, OutputMode* mode) {
     if (config.primary < 0) return false;
-    ErrorTrap trap(display);
+    XErrorTrap trap(display);
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
     if (!resources) return false;
@@ -184,65 +309,64 @@ bool FindPrimaryMode(Display* display, const DisplayConfig& config, int width, i
     return found && !trap.Failed();
 }
 
-bool SwitchPrimaryMode(Display* display, const DisplayConfig& saved, unsigned long mode) {
-    if (saved.primary < 0) return false;
-    ErrorTrap trap(display);
-    const Window root = DefaultRootWindow(display);
+bool SwitchPrimaryMode(Display* display, const DisplayConfig& config, unsigned long mode,
+                       const ModeSwitcher& switcher) {
+    if (config.primary < 0) return false;
+    XErrorTrap trap(display);
     ServerGrab grab(display);
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    XRRScreenResources* resources =
+        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
     if (!resources) return false;
-    CrtcConfig state = saved.crtcs[saved.primary];
+    Switches switches = ReadSwitches(display);
+    bool ok = EndGoneSwitches(display, trap, resources, &switches, long(switcher.token));
+
+    const RRCrtc crtc = config.crtcs[config.primary].crtc;
+    XRRCrtcInfo* now = XRRGetCrtcInfo(display, resources, crtc);
     const XRRModeInfo* info = ModeInfo(resources, mode);
-    bool ok = info != nullptr;
-    if (ok) {
-        const bool sideways = Sideways(state.rotation);
-        const int right = state.x + int(sideways ? info->height : info->width);
-        const int bottom = state.y + int(sideways ? info->width : info->height);
+    Switch s = {long(switcher.token), long(switcher.window), long(crtc), long(mode)};
+    if (now && now->mode != None && info && switches.count < kMaxSwitches) {
+        s.before = long(now->mode);
         int width, height;
         RootSize(display, &width, &height);
-        if (right > width || bottom > height) {
-            const int newWidth = std::max(width, right), newHeight = std::max(height, bottom);
-            // The same pixels per millimetre as before.
-            XRRSetScreenSize(display, root, newWidth, newHeight,
-                             saved.width ? saved.widthMm * newWidth / saved.width : 0,
-                             saved.height ? saved.heightMm * newHeight / saved.height : 0);
+        s.screenWidth = width;
+        s.screenHeight = height;
+        // The millimetres of the configuration read through a fresh connection, scaled to the
+        // size the screen has now.
+        s.screenWidthMm = config.width ? long(config.widthMm) * width / config.width : 0;
+        s.screenHeightMm = config.height ? long(config.heightMm) * height / config.height : 0;
+        if (now->mode != RRMode(mode)) {
+            s.grew = GrowScreen(display, s, now->x, now->y, ShownSize(*info, now->rotation));
+            if (!SetCrtcMode(display, resources, crtc, *now, RRMode(mode))) {
+                ok = false;
+                if (s.grew) ShrinkScreen(display, resources, s);
+            }
         }
-        state.mode = mode;
-        ok = SetCrtc(display, resources, state);
+        if (ok) switches.at[switches.count++] = s;
+    } else {
+        ok = false;
     }
+    if (now) XRRFreeCrtcInfo(now);
+    WriteSwitches(display, switches);
     XRRFreeScreenResources(resources);
     return ok && !trap.Failed();
 }
 
-bool RestoreDisplayConfig(Display* display, const DisplayConfig& saved) {
-    ErrorTrap trap(display);
-    const Window root = DefaultRootWindow(display);
+bool UndoPrimaryMode(Display* display, const ModeSwitcher& switcher) {
+    XErrorTrap trap(display);
     ServerGrab grab(display);
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    XRRScreenResources* resources =
+        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
     if (!resources) return false;
+    Switches switches = ReadSwitches(display);
     bool ok = true;
-    bool differs[kMaxCrtcs] = {};
-    // A CRTC that would not fit the saved screen goes dark first, so the screen can take its
-    // size; the others change straight from what they show to what they showed.
-    for (int i = 0; i < saved.crtcCount; ++i) {
-        const CrtcConfig& state = saved.crtcs[i];
-        XRRCrtcInfo* now = XRRGetCrtcInfo(display, resources, state.crtc);
-        if (!now) {
-            ok = false;
-            continue;
+    for (int i = 0; i < switches.count; ++i) {
+        if (switches.at[i].token == long(switcher.token)) {
+            ok = EndSwitch(display, resources, &switches, i);
+            break;
         }
-        differs[i] = !SameState(*now, state);
-        const bool fits = now->mode == None || (now->x + int(now->width) <= saved.width &&
-                                                now->y + int(now->height) <= saved.height);
-        if (differs[i] && !fits) ok = SetCrtc(display, resources, CrtcConfig{state.crtc}) && ok;
-        XRRFreeCrtcInfo(now);
     }
-    int width, height;
-    RootSize(display, &width, &height);
-    if (width != saved.width || height != saved.height)
-        XRRSetScreenSize(display, root, saved.width, saved.height, saved.widthMm, saved.heightMm);
-    for (int i = 0; i < saved.crtcCount; ++i)
-        if (differs[i]) ok = SetCrtc(display, resources, saved.crtcs[i]) && ok;
+    ok = EndGoneSwitches(display, trap, resources, &switches, long(switcher.token)) && ok;
+    WriteSwitches(display, switches);
     XRRFreeScreenResources(resources);
     return ok && !trap.Failed();
 }

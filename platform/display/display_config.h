@@ -2,12 +2,19 @@
 
 // The X screen's monitor configuration through XRandR: reads the whole of it (the screen's size
 // and every CRTC's mode, position, rotation and outputs), switches the primary monitor to
-// another of its modes, and puts a saved configuration back exactly. Every call traps the X
-// errors of its own requests and reports them as a false result: none of them reaches the
-// process's X error handler, and a server grab taken here is always released.
-// It does not open connections, choose windows' places or keep any state: the caller holds the
-// connection and the saved configuration. Plain data only, so a configuration can be sent to
-// another process as it is.
+// another of its modes, and gives back exactly that switch and nothing else.
+//
+// Several programs may switch the same monitor in turn, and other clients may change any
+// monitor meanwhile. Each switch is therefore recorded on the root window (one shared record,
+// read and written under a server grab): who switched, which CRTC, the mode it set and the mode
+// it found there. A switch is undone only by the latest switcher of its CRTC, and only while the
+// CRTC still shows the mode that switcher set; an earlier switcher that ends first hands the
+// mode it found to the one after it. The monitors that nobody in the record switched, and a
+// primary that another client has re-moded, keep what they show.
+//
+// Every call traps the X errors of its own requests and reports them as a false result: none of
+// them reaches the process's X error handler, and a server grab taken here is always released.
+// It does not open connections or choose windows' places: the caller holds the connection.
 
 struct _XDisplay;
 
@@ -39,7 +46,16 @@ struct OutputMode {
     double hertz = 0; // 0 when the server does not say (Xvfb)
 };
 
-// False without XRandR 1.2 or with more CRTCs or outputs than a DisplayConfig holds.
+// Who switched: a number of the program's own, and a window it shows while the switch is its
+// own. The server destroys a client's windows when the client goes, so a switch whose window is
+// gone belongs to a program that has ended.
+struct ModeSwitcher {
+    unsigned long token = 0;
+    unsigned long window = 0;
+};
+
+// False without XRandR 1.2 or with more CRTCs or outputs than a DisplayConfig holds. Xlib's
+// figures of a screen are those of when it connected: read through a fresh connection.
 bool ReadDisplayConfig(_XDisplay* display, DisplayConfig* config);
 
 // The primary output's mode of exactly width x height (as shown, rotation applied) whose refresh
@@ -47,10 +63,15 @@ bool ReadDisplayConfig(_XDisplay* display, DisplayConfig* config);
 bool FindPrimaryMode(_XDisplay* display, const DisplayConfig& config, int width, int height,
                      int hertz, OutputMode* mode);
 
-// Shows mode on the primary monitor, at its place and rotation; the other monitors stay as they
-// are, and the screen grows when the mode needs more room (it never shrinks here).
-bool SwitchPrimaryMode(_XDisplay* display, const DisplayConfig& saved, unsigned long mode);
+// Shows mode on config's primary monitor, at its place and rotation, and records the switch as
+// switcher's; the other monitors stay as they are, and the screen grows when the mode needs more
+// room. Recorded even when the monitor already shows that mode, so that an earlier switcher's
+// end leaves it alone while this one shows it. Switches of programs that have ended without
+// undoing theirs are undone first.
+bool SwitchPrimaryMode(_XDisplay* display, const DisplayConfig& config, unsigned long mode,
+                       const ModeSwitcher& switcher);
 
-// Gives every CRTC and the screen the saved state, touching only what differs, under a server
-// grab so that other clients never see a half-restored layout.
-bool RestoreDisplayConfig(_XDisplay* display, const DisplayConfig& saved);
+// Undoes switcher's switch as the header describes, shrinking the screen back as far as the
+// monitors lit now allow where the switch grew it, and removes it from the record. True when
+// nothing is recorded for switcher.
+bool UndoPrimaryMode(_XDisplay* display, const ModeSwitcher& switcher);

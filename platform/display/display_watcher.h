@@ -1,23 +1,31 @@
 #pragma once
 
-// A small process that gives the monitors their configuration back however the program ends:
-// a crash or SIGKILL included, which the program itself cannot catch. It is forked at start-up,
-// while the program still has one thread, and then only waits on a socket. Before switching a
-// monitor's mode the program hands it the saved configuration; once the program has restored
-// that itself it says so. When the socket closes (the program has ended, in whatever way) while
-// a configuration is still held, the watcher restores it through an X connection of its own and
-// ends. It ignores the signals that a terminal or a session sends to the whole process group,
-// since it must outlive the program, and never outlives it for long.
-// It does not switch modes, and it is not needed for the program's own ends, which restore the
-// configuration themselves.
+// A small process that undoes the program's switch of the primary monitor's mode however the
+// program ends: a crash or SIGKILL included, which the program itself cannot catch. It is the
+// executable "gravity-watch" beside the program's own, started when the program first switches
+// a mode, in a session of its own, so that a signal to the program's process group or a search
+// for the program's name does not reach it. It only waits on a socket: the program hands it the
+// switch it holds (display_config.h's ModeSwitcher), and says so once it has undone that itself.
+// When the socket closes while a switch is still held (the program has ended, in whatever way),
+// the watcher undoes it through an X connection of its own, with the same rules as the program,
+// and ends. Should the watcher die first, the program starts another one at its next frame.
+// It does not switch modes, and it is not needed for the program's own ends.
 
-struct DisplayConfig;
+struct ModeSwitcher;
 
-// Forks the watcher; call once, before any thread is started. Without one (not started, or the
-// fork failed) the calls below do nothing.
-void StartDisplayWatcher();
+// The executable's file name, beside the program's.
+constexpr char kWatcherFile[] = "gravity-watch";
 
-// The configuration to restore should the program end while displayName shows another.
-void WatchDisplayConfig(const char* displayName, const DisplayConfig& saved);
-// The program has restored it itself: nothing to do at the end.
-void ReleaseDisplayConfig();
+// The switch to undo should the program end while it is held; starts the watcher when none
+// runs. Without a watcher executable the calls do nothing, and only the program's own ends
+// undo the switch.
+void WatchModeSwitch(const char* displayName, const ModeSwitcher& switcher);
+// Starts a new watcher with the switch held when the last one has died; cheap enough for every
+// frame.
+void KeepModeSwitchWatched();
+// The program has undone the switch itself: the watcher ends without doing anything.
+void ReleaseModeSwitch();
+
+// The watcher's side: reads the program's messages from fd until it closes, then undoes what is
+// still held. Returns the process's exit status.
+int RunDisplayWatcher(int fd);

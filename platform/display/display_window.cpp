@@ -12,10 +12,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -27,14 +29,17 @@ SDL_GLContext context = nullptr;
 TGraphics display;
 int swapInterval = -1; // as last set in the driver; -1 unknown
 
-// The monitors as they were before a fullscreen display switched the primary one. The switch
-// and the restore go through SDL's own connection, as XWayland emulates a mode only for the
-// client that asked for it and that client's fullscreen windows.
-struct Desktop {
-    DisplayConfig saved;
-    Display* switchedOn = nullptr; // set while the primary monitor shows our mode
+// The primary monitor as it was before a fullscreen display opened, and while it is ours the
+// switch of its mode. The switch and its undo go through SDL's own connection, as XWayland
+// emulates a mode only for the client that asked for it and that client's fullscreen windows.
+// A connection of our own tells when another client changes the monitors meanwhile.
+struct MonitorSwitch {
+    DisplayConfig monitors;
+    Display* switchedOn = nullptr; // set while our switch is recorded
+    ModeSwitcher switcher;
+    Display* changes = nullptr; // RandR's change events, while fullscreen
 };
-Desktop desktop;
+MonitorSwitch monitorSwitch;
 
 // Buffer bits of the flags argument; -1 asks for the default.
 constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
@@ -42,6 +47,44 @@ constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffe
 constexpr int kDefaultBuffers = kBackBuffer | kDepthBuffer | kAccumBuffer;
 // The mode argument: 1 fullscreen; 2, or any other, a window.
 constexpr int kFullscreenMode = 1;
+
+// Another client may re-mode, move or turn off monitors while we are fullscreen. Their changes
+// stay; the view follows the primary monitor, drawn scaled when its size is no longer ours.
+void StartFollowingMonitors(const char* displayName) {
+    int eventBase, errorBase;
+    monitorSwitch.changes = XOpenDisplay(displayName);
+    if (!monitorSwitch.changes) return;
+    if (!XRRQueryExtension(monitorSwitch.changes, &eventBase, &errorBase)) {
+        XCloseDisplay(monitorSwitch.changes);
+        monitorSwitch.changes = nullptr;
+        return;
+    }
+    XRRSelectInput(monitorSwitch.changes, DefaultRootWindow(monitorSwitch.changes),
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask);
+    XFlush(monitorSwitch.changes);
+}
+
+void FollowMonitors() {
+    if (!monitorSwitch.changes || !XEventsQueued(monitorSwitch.changes, QueuedAfterReading)) return;
+    while (XPending(monitorSwitch.changes)) {
+        XEvent event;
+        XNextEvent(monitorSwitch.changes, &event);
+    }
+    DisplayConfig now;
+    if (!ReadDisplayConfig(monitorSwitch.changes, &now) || now.primary < 0) return;
+    const CrtcConfig& primary = now.crtcs[now.primary];
+    int x, y, width, height;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    if (x != primary.x || y != primary.y) SDL_SetWindowPosition(window, primary.x, primary.y);
+    if (width != primary.width || height != primary.height)
+        SDL_SetWindowSize(window, primary.width, primary.height);
+}
+
+void StopFollowingMonitors() {
+    if (monitorSwitch.changes) XCloseDisplay(monitorSwitch.changes);
+    monitorSwitch.changes = nullptr;
+}
 
 void MakeCurrent(TGraphics*) {
     // SDL skips the call while it believes its context current, but the dialog's canvas
@@ -60,7 +103,9 @@ void Swap(TGraphics* g) {
     }
     PresentWindowFit();
     SDL_GL_SwapWindow(window);
+    FollowMonitors();
     FollowWindowFit();
+    KeepModeSwitchWatched();
 }
 
 bool Fail(std::string reason) {
@@ -113,37 +158,45 @@ void SetBufferAttributes(int buffers, bool accumulation) {
 // mode.
 bool ReadDesktop(int width, int height, int rate, OutputMode* mode) {
     Display* fresh = XOpenDisplay(nullptr);
-    const bool ok = fresh && ReadDisplayConfig(fresh, &desktop.saved) &&
-                    desktop.saved.primary >= 0 &&
-                    (!mode || FindPrimaryMode(fresh, desktop.saved, width, height, rate, mode));
+    const bool ok =
+        fresh && ReadDisplayConfig(fresh, &monitorSwitch.monitors) &&
+        monitorSwitch.monitors.primary >= 0 &&
+        (!mode || FindPrimaryMode(fresh, monitorSwitch.monitors, width, height, rate, mode));
     if (fresh) XCloseDisplay(fresh);
     return ok;
 }
 
-void RestoreDesktop() {
-    if (desktop.switchedOn && RestoreDisplayConfig(desktop.switchedOn, desktop.saved))
-        ReleaseDisplayConfig(); // else the watcher tries again when we end
-    desktop.switchedOn = nullptr;
+void UndoSwitch() {
+    if (monitorSwitch.switchedOn &&
+        UndoPrimaryMode(monitorSwitch.switchedOn, monitorSwitch.switcher))
+        ReleaseModeSwitch(); // else the watcher tries again when we end
+    monitorSwitch.switchedOn = nullptr;
 }
 
-const CrtcConfig& PrimaryMonitor() {
-    return desktop.saved.crtcs[desktop.saved.primary];
+const CrtcConfig& PrimaryCrtc() {
+    return monitorSwitch.monitors.crtcs[monitorSwitch.monitors.primary];
 }
 
 // Asks the window manager, before the window is mapped, to show it over the whole of the
 // monitor it is placed on, without a frame. Without a window manager the window stays where it
-// was placed, which is that monitor's corner. Returns SDL's connection; null for a window that
-// is not an X11 one.
-Display* MarkFullscreen(SDL_Window* sdlWindow) {
+// was placed, which is that monitor's corner. Returns SDL's connection and the window; null for
+// a window that is not an X11 one.
+Display* MarkFullscreen(SDL_Window* sdlWindow, Window* xWindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
     Display* sdlDisplay = info.info.x11.display;
-    Atom fullscreen = XInternAtom(sdlDisplay, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom state = XInternAtom(sdlDisplay, "_NET_WM_STATE_FULLSCREEN", False);
     XChangeProperty(sdlDisplay, info.info.x11.window,
                     XInternAtom(sdlDisplay, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&fullscreen), 1);
+                    reinterpret_cast<unsigned char*>(&state), 1);
+    *xWindow = info.info.x11.window;
     return sdlDisplay;
+}
+
+// Tells this program's switches from other programs' in the record they share.
+unsigned long SwitcherToken() {
+    return (std::random_device{}() & 0x7fffffffu) | 1u;
 }
 
 int RefreshRate() {
@@ -189,11 +242,11 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     if (fullscreen) {
         if (!ReadDesktop(width, height, rate, &chosen))
             return Fail("no display mode " + asked + " at " + std::to_string(rate) + " Hz");
-        x = PrimaryMonitor().x;
-        y = PrimaryMonitor().y;
+        x = PrimaryCrtc().x;
+        y = PrimaryCrtc().y;
     } else if (ReadDesktop(width, height, rate, nullptr)) {
-        x = PrimaryMonitor().x + (PrimaryMonitor().width - width) / 2;
-        y = PrimaryMonitor().y + (PrimaryMonitor().height - height) / 2;
+        x = PrimaryCrtc().x + (PrimaryCrtc().width - width) / 2;
+        y = PrimaryCrtc().y + (PrimaryCrtc().height - height) / 2;
     }
 
     // A window of our own needs no compositor bypass; a fullscreen one gains from it.
@@ -213,22 +266,25 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     }
     if (!window) return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
     if (fullscreen) {
-        Display* sdlDisplay = MarkFullscreen(window);
+        Window xWindow = None;
+        Display* sdlDisplay = MarkFullscreen(window, &xWindow);
         if (!sdlDisplay) {
             CloseWindow();
             return Fail("fullscreen needs SDL's X11 video driver");
         }
-        if (chosen.id != PrimaryMonitor().mode) {
-            WatchDisplayConfig(DisplayString(sdlDisplay), desktop.saved);
-            desktop.switchedOn = sdlDisplay;
-            if (!SwitchPrimaryMode(sdlDisplay, desktop.saved, chosen.id)) {
-                CloseWindow();
-                RestoreDesktop();
-                return Fail("cannot switch to display mode " + asked + " at " +
-                            std::to_string(std::lround(chosen.hertz)) +
-                            " Hz: the X server refused it");
-            }
+        // Recorded even at the monitor's own mode, so that another instance's end leaves the
+        // mode alone while we show it; watched before it switches, so a crash midway is undone.
+        monitorSwitch.switcher = {SwitcherToken(), xWindow};
+        WatchModeSwitch(DisplayString(sdlDisplay), monitorSwitch.switcher);
+        monitorSwitch.switchedOn = sdlDisplay;
+        if (!SwitchPrimaryMode(sdlDisplay, monitorSwitch.monitors, chosen.id,
+                               monitorSwitch.switcher)) {
+            CloseWindow();
+            UndoSwitch();
+            return Fail("cannot switch to display mode " + asked + " at " +
+                        std::to_string(std::lround(chosen.hertz)) + " Hz: the X server refused it");
         }
+        StartFollowingMonitors(DisplayString(sdlDisplay));
     }
     SDL_ShowWindow(window);
     SDL_GL_MakeCurrent(window, context);
@@ -268,8 +324,9 @@ void CloseDisplay() {
     MakeDisplayCurrent();
     EndWindowFit();
     if (CurrentGraphics() == &display) SetGraphics(nullptr);
+    StopFollowingMonitors();
     CloseWindow();
-    RestoreDesktop();
+    UndoSwitch();
 }
 
 void AppTitle(const char* text) {

@@ -59,7 +59,7 @@ struct TGadget {
     void SetLayout(int left, int right, int top, int bottom); // windows keep their size
     void Activate(int command);
     void SetSelected(int selected);
-    int State(); // buttons: 1 selected, 0 not, -1 indeterminate
+    int State(); // buttons: 1 selected, 0 not; never -1, as no style makes a tri-state one
     int ItemCount();
     std::string ItemText(int index); // as inserted; "" for no such item
     void InsertItem(int index, const std::string& text, const std::string& tip = "", int icon = -1,

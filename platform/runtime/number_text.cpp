@@ -36,6 +36,12 @@ int FormatFloating(char* out, std::size_t size, const char* format, double value
     return CopyOut(out, size, text, length);
 }
 
+// NumberText for each of the three types: FormatNumber's text as a string.
+template <typename Number> std::string Text(Number value) {
+    char text[kNumberTextSize];
+    return std::string(text, std::size_t(FormatNumber(text, sizeof text, value)));
+}
+
 } // namespace
 
 int FormatNumber(char* out, std::size_t size, int value) {
@@ -51,16 +57,13 @@ int FormatNumber(char* out, std::size_t size, float value) {
 }
 
 std::string NumberText(int value) {
-    char text[kNumberTextSize];
-    return std::string(text, std::size_t(FormatNumber(text, sizeof text, value)));
+    return Text(value);
 }
 
 std::string NumberText(double value) {
-    char text[kNumberTextSize];
-    return std::string(text, std::size_t(FormatNumber(text, sizeof text, value)));
+    return Text(value);
 }
 
 std::string NumberText(float value) {
-    char text[kNumberTextSize];
-    return std::string(text, std::size_t(FormatNumber(text, sizeof text, value)));
+    return Text(value);
 }

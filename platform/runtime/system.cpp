@@ -16,7 +16,7 @@ namespace {
 // Requests to end, from a user, a terminal or a session: the program ends as on its close box.
 // Every other signal keeps its default action: the crash signals and SIGABRT still dump core
 // and report the crash in the status, SIGKILL and SIGSTOP cannot be caught, and the display
-// watcher restores the monitors after any of them.
+// watcher undoes a switch of the monitors' mode after any of them.
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 volatile sig_atomic_t terminateSignalled = 0;
 int signalPipe[2] = {-1, -1};
@@ -58,7 +58,7 @@ std::string ExecutablePath(const char* argv0) {
 
 } // namespace
 
-void StartSystem(const char* argv0) {
+void StartPlatform(const char* argv0) {
     const std::string appFile = ExecutablePath(argv0);
     size_t slash = appFile.rfind('/');
     const std::string appDir =
@@ -66,7 +66,6 @@ void StartSystem(const char* argv0) {
     // Should the folder be unreachable, relative asset paths resolve where we were started;
     // the dialog copes with a missing logo.
     [[maybe_unused]] int changed = chdir(appDir.c_str());
-
     if (pipe(signalPipe) == 0) {
         for (int fd : signalPipe) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

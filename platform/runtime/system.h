@@ -2,10 +2,9 @@
 
 #include <string>
 
-// The process's own start (StartPlatform runs it): makes the executable's folder the working
-// directory; installs the handling that turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into a close
-// request, and Xlib's error handling.
-void StartSystem(const char* argv0);
+// Start-up: makes the executable's folder the working directory and
+// installs the handling that turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into a close request.
+void StartPlatform(const char* argv0);
 
 // The program's name, given once at start-up: it begins every error line the platform or the
 // program prints, and it is the windows' class (WM_CLASS). "" until given.

@@ -263,25 +263,23 @@ void PointEntity(TEntity* entity, TEntity* target, float roll) {
     entity->rotation[2] = roll;
 }
 
-float EntityX(TEntity* entity, int global) {
-    if (!global) return entity->position[0];
+static float PositionAxis(TEntity* entity, int global, int axis) {
+    if (!global) return entity->position[axis];
     float p[3];
     WorldPosition(entity, p);
-    return p[0];
+    return p[axis];
+}
+
+float EntityX(TEntity* entity, int global) {
+    return PositionAxis(entity, global, 0);
 }
 
 float EntityY(TEntity* entity, int global) {
-    if (!global) return entity->position[1];
-    float p[3];
-    WorldPosition(entity, p);
-    return p[1];
+    return PositionAxis(entity, global, 1);
 }
 
 float EntityZ(TEntity* entity, int global) {
-    if (!global) return entity->position[2];
-    float p[3];
-    WorldPosition(entity, p);
-    return p[2];
+    return PositionAxis(entity, global, 2);
 }
 
 static float WorldAngle(TEntity* entity, int index) {

@@ -2,6 +2,7 @@
 // before the flip.
 #include "gl_fixture.h"
 
+#include "camera.h"
 #include "flip.h"
 #include "gravity.h"
 #include "input.h"
@@ -22,6 +23,9 @@ class SceneTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        // As the program starts: the mouse at its start point, then the scene.
+        const MousePoint start = MouseStartPoint(kWidth, kHeight);
+        MoveMouse(start.x, start.y);
         scene = BuildScene();
     }
     Scene scene;
@@ -46,7 +50,6 @@ ScreenPoint Project(TEntity* camera, double x, double y, double z) {
 }
 
 TEST_F(SceneTest, FirstFrameShowsTheStarInTheCentreAndThePlanetWhereItIs) {
-    MoveMouse(int(kWidth * double(0.4f)), int(kHeight * double(0.6f)));
     FrameBody(scene, state);
     EXPECT_EQ(ReadPixel(kWidth / 2, kHeight / 2), kYellow);
 
@@ -58,7 +61,6 @@ TEST_F(SceneTest, FirstFrameShowsTheStarInTheCentreAndThePlanetWhereItIs) {
 }
 
 TEST_F(SceneTest, AZeroPlanetMassStillRendersAndDrawsTheReadout) {
-    MoveMouse(int(kWidth * double(0.4f)), int(kHeight * double(0.6f)));
     InputKey(KEY_F2, true);
     InputKey(KEY_F2, false);
     InputKey(KEY_LEFT, true);
@@ -75,7 +77,6 @@ TEST_F(SceneTest, AZeroPlanetMassStillRendersAndDrawsTheReadout) {
 }
 
 TEST_F(SceneTest, SteadyFramesMakeNoHeapAllocation) {
-    MoveMouse(int(kWidth * double(0.4f)), int(kHeight * double(0.6f)));
     for (int frame = 0; frame < 10; ++frame) {
         FrameBody(scene, state);
         Flip(0);

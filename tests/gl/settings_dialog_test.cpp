@@ -91,16 +91,13 @@ protected:
         return *dialog;
     }
 
-    // Handles events as the dialog's loop does until a paint has been done.
+    // Handles the events that come, through the dialog's own handler, until one painted.
     void PaintOnce() {
+        DisplayChoice choice;
         for (int i = 0; i < 500; ++i) {
-            int event = WaitEvent();
-            DialogAction action = DialogEventAction(*dialog, event, EventSource());
-            if (action == DialogAction::Repaint) dialog->canvas->Activate(ACTIVATE_REDRAW);
-            if (action == DialogAction::Paint) {
-                PaintSettingsDialog(*dialog);
+            const int event = WaitEvent();
+            if (HandleDialogEvent(*dialog, event, EventSource(), choice) == DialogAction::Paint)
                 return;
-            }
         }
         FAIL() << "no paint event";
     }
@@ -117,7 +114,8 @@ TEST_F(SettingsDialogGl, LaunchWithTheDesktopItemAndFullscreen) {
     EXPECT_EQ(d.fullscreen->State(), 1);
     EXPECT_EQ(d.windowed->State(), 0);
 
-    DisplayChoice choice = LaunchSettingsDialog(d);
+    DisplayChoice choice;
+    EXPECT_EQ(HandleDialogEvent(d, EVENT_GADGETACTION, d.launch, choice), DialogAction::Launch);
 
     EXPECT_EQ(choice.width, 1920);
     EXPECT_EQ(choice.height, 1080);
@@ -138,7 +136,6 @@ TEST_F(SettingsDialogGl, WindowedGivesZeroAndFullscreenAgainOne) {
     EXPECT_EQ(windowed.height, 720);
     EXPECT_EQ(windowed.fullscreen, 0);
 
-    FreeTimer(d.redrawTimer);
     Build();
     dialog->windowed->SetSelected(1);
     dialog->fullscreen->SetSelected(1);
@@ -150,11 +147,35 @@ TEST_F(SettingsDialogGl, WindowedGivesZeroAndFullscreenAgainOne) {
 
 TEST_F(SettingsDialogGl, ActionsOfTheListAndTheRadioButtonsChangeNothing) {
     SettingsDialog& d = Build();
-    for (TGadget* source : {d.combo, d.fullscreen, d.windowed})
-        EXPECT_EQ(DialogEventAction(d, EVENT_GADGETACTION, source), DialogAction::Ignore);
+    DisplayChoice choice{7, 7, 7};
+    for (TGadget* source : {d.combo, d.fullscreen, d.windowed}) {
+        EXPECT_EQ(HandleDialogEvent(d, EVENT_GADGETACTION, source, choice), DialogAction::Ignore);
+        EXPECT_EQ(HandleDialogEvent(d, EVENT_GADGETSELECT, source, choice), DialogAction::Ignore);
+    }
     EXPECT_EQ(d.combo->SelectedItem(), 0);
     EXPECT_EQ(d.fullscreen->State(), 1);
     EXPECT_NE(d.window, nullptr);
+    EXPECT_EQ(choice.width, 7);
+}
+
+// The dialog only hands the end back: this process goes on, the window stays up and no
+// choice is made.
+TEST_F(SettingsDialogGl, CancelTheCloseBoxAndATerminateRequestLeaveTheEndToTheCaller) {
+    SettingsDialog& d = Build();
+    struct {
+        int event;
+        void* source;
+    } cases[] = {{EVENT_GADGETACTION, d.cancel},
+                 {EVENT_WINDOWCLOSE, d.window},
+                 {EVENT_APPTERMINATE, nullptr}};
+    for (const auto& c : cases) {
+        DisplayChoice choice{7, 7, 7};
+        EXPECT_EQ(HandleDialogEvent(d, c.event, c.source, choice), DialogAction::End) << c.event;
+        EXPECT_NE(d.window, nullptr) << c.event;
+        EXPECT_EQ(choice.width, 7) << c.event;
+    }
+    Fl::check();
+    EXPECT_NE(Fl::first_window(), nullptr);
 }
 
 TEST_F(SettingsDialogGl, NoListedItemLaunchesAtTheDesktopSize) {
@@ -198,9 +219,26 @@ TEST_F(SettingsDialogGl, WithoutALogoTheCanvasIsTheDesignedHeightAndBlack) {
             EXPECT_EQ(ShownPixel(x, y), (Rgb{0, 0, 0})) << x << "," << y;
         d.window->CleanUp();
         d.window = nullptr;
-        FreeTimer(d.redrawTimer);
-        d.redrawTimer = nullptr;
     }
+}
+
+TEST_F(SettingsDialogGl, ASecondBuildStopsTheFirstOnesTimer) {
+    TTimer* first = Build().redrawTimer;
+    ASSERT_NE(first, nullptr);
+    dialog->window->CleanUp();
+    SettingsDialog& d = Build();
+    ASSERT_NE(d.redrawTimer, nullptr);
+    // Both tick at 60 Hz and the first was started first: were it alive, it would tick before
+    // each of the second one's ticks. A freed one's address may come back for the second.
+    int ticks = 0, firstTicks = 0;
+    while (ticks < 3) {
+        const int event = WaitEvent();
+        void* source = EventSource();
+        if (event != EVENT_TIMERTICK) continue;
+        if (source == d.redrawTimer) ++ticks;
+        if (source == first && first != d.redrawTimer) ++firstTicks;
+    }
+    EXPECT_EQ(firstTicks, 0);
 }
 
 // At the toolkit's font size every text fits the control that shows it, with the room the

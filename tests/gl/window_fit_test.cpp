@@ -153,7 +153,8 @@ class WindowFitTest : public GlTest, public ::testing::WithParamInterface<FitCas
 protected:
     void BuildTheScene() {
         scene = BuildScene();
-        MoveMouse(int(kWidth * double(0.4f)), int(kHeight * double(0.6f)));
+        const MousePoint start = MouseStartPoint(kWidth, kHeight);
+        MoveMouse(start.x, start.y);
         CameraStep(scene.camera, scene.cameraPivot, scene.star);
     }
     // One frame of the program's picture, the same each time: no gravity step.

@@ -48,6 +48,7 @@ cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 listing() { (cd "$1" && find . ! -type d -printf '%p %y %l\n' | sed 's/ $//' | sort); }
 expected="./bin/gravity-demo l ../lib/gravity-demo/gravity-demo
 ./lib/gravity-demo/gravity-demo f
+./lib/gravity-demo/gravity-watch f
 ./lib/gravity-demo/logo/logo.png f
 ./share/applications/org.example.gravity_demo.desktop f
 ./share/doc/gravity-demo/changelog.gz f
@@ -62,7 +63,9 @@ expected="./bin/gravity-demo l ../lib/gravity-demo/gravity-demo
 [ "$(listing "$tmp/prefix")" = "$expected" ] ||
     fail "cmake --install files:"$'\n'"$(listing "$tmp/prefix")"
 usr=$tmp/root/usr
-[ -x "$usr/lib/gravity-demo/gravity-demo" ] || fail "the executable is not executable"
+for program in gravity-demo gravity-watch; do
+    [ -x "$usr/lib/gravity-demo/$program" ] || fail "$program is not executable"
+done
 cmp -s "$usr/lib/gravity-demo/logo/logo.png" "$source_dir/logo/logo.png" || fail "logo differs"
 for size in 16 32 48; do
     cmp -s "$usr/share/icons/hicolor/${size}x$size/apps/gravity-demo.png" \

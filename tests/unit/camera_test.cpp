@@ -145,6 +145,21 @@ TEST_F(Camera, PointerSetsYawAndPitch) {
     }
 }
 
+TEST(MouseStart, ProductsOfTheSingleFactorsTruncated) {
+    struct Case {
+        int width, height, x, y;
+    } cases[] = {
+        {1280, 720, 512, 432}, {1920, 1080, 768, 648},
+        {1366, 768, 546, 460}, // 546.4 and 460.8: truncated, not rounded
+        {1024, 768, 409, 460}, {1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const MousePoint p = MouseStartPoint(c.width, c.height);
+        EXPECT_EQ(p.x, c.x) << c.width << "x" << c.height;
+        EXPECT_EQ(p.y, c.y) << c.width << "x" << c.height;
+    }
+}
+
 TEST_F(Camera, PointerOrbitsTheCameraAroundTheStar) {
     struct Case {
         int x, y;

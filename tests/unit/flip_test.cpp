@@ -124,14 +124,19 @@ TEST_F(Pacing, ASwapThatWaitsForTheRetraceGetsNoSleep) {
 }
 
 TEST_F(Pacing, AnEarlySwapSleepsOnlyUntilThePeriodsEnd) {
-    fake.swaps = Swaps::AtOnce;
-    Frames(120);
-    // The first frame has none before it; every later one sleeps out the rest of its period.
-    ASSERT_EQ(fake.sleeps.size(), 119u);
-    ExpectAll(fake.sleeps, kPeriod - kDrawing, "sleep");
-    ExpectAll(IntervalsFrom(1), kPeriod, "interval");
-    EXPECT_TRUE(target.vsync);
-    EXPECT_FALSE(fake.intervalOff);
+    // However long the drawing takes, short of the period: a swap back at once is early.
+    for (double drawing : {kDrawing, 0.008, 0.012}) {
+        SCOPED_TRACE(drawing);
+        Restart();
+        fake.swaps = Swaps::AtOnce;
+        Frames(120, 1, drawing);
+        // The first frame has none before it; every later one sleeps out the rest of its period.
+        ASSERT_EQ(fake.sleeps.size(), 119u);
+        ExpectAll(fake.sleeps, kPeriod - drawing, "sleep");
+        ExpectAll(IntervalsFrom(1), kPeriod, "interval");
+        EXPECT_TRUE(target.vsync);
+        EXPECT_FALSE(fake.intervalOff);
+    }
 }
 
 TEST_F(Pacing, SyncIsKeptThroughAStretchOfEarlySwaps) {

@@ -5,6 +5,7 @@
 // no X error on the way and the server answering other clients all the while.
 
 #include "harness.h"
+#include "monitors.h"
 #include "program_windows.h"
 
 #include <gtest/gtest.h>
@@ -23,76 +24,6 @@
 #include <X11/keysym.h>
 
 namespace {
-
-// ---- the monitors, as XRandR reports them ----
-
-struct Monitor {
-    user::Rect area;
-    std::string mode; // its size, "WxH"
-};
-
-// Every CRTC's mode (with its rate), place, rotation and outputs, and the screen's size, one
-// line each: two layouts are the same when these texts are.
-std::string Layout() {
-    ::Display* display = user::Connection();
-    const ::Window root = DefaultRootWindow(display);
-    user::Rect screen = user::ScreenRect();
-    std::string text =
-        "screen " + std::to_string(screen.width) + "x" + std::to_string(screen.height) + "\n";
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
-    if (!resources) return text + "no XRandR\n";
-    for (int c = 0; c < resources->ncrtc; ++c) {
-        XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
-        if (!crtc) continue;
-        text += "crtc " + std::to_string(c) + ": ";
-        if (crtc->mode == None) text += "off";
-        for (int m = 0; crtc->mode != None && m < resources->nmode; ++m) {
-            const XRRModeInfo& info = resources->modes[m];
-            if (info.id != crtc->mode) continue;
-            char line[200];
-            std::snprintf(line, sizeof line, "%s (%lu) %ux%u+%d+%d %.2f Hz rotation %u", info.name,
-                          info.id, crtc->width, crtc->height, crtc->x, crtc->y,
-                          double(info.dotClock) / (double(info.hTotal) * info.vTotal),
-                          unsigned(crtc->rotation));
-            text += line;
-        }
-        for (int o = 0; o < crtc->noutput; ++o) {
-            XRROutputInfo* output = XRRGetOutputInfo(display, resources, crtc->outputs[o]);
-            if (output) text += std::string(" ") + output->name;
-            if (output) XRRFreeOutputInfo(output);
-        }
-        text += "\n";
-        XRRFreeCrtcInfo(crtc);
-    }
-    XRRFreeScreenResources(resources);
-    return text;
-}
-
-// The primary output's area and mode (the first lit output when none is marked primary).
-Monitor Primary() {
-    ::Display* display = user::Connection();
-    const ::Window root = DefaultRootWindow(display);
-    Monitor monitor;
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
-    if (!resources) return monitor;
-    const RROutput marked = XRRGetOutputPrimary(display, root);
-    for (int pass = 0; pass < 2 && monitor.area.width == 0; ++pass) {
-        for (int o = 0; o < resources->noutput && monitor.area.width == 0; ++o) {
-            if (pass == 0 && resources->outputs[o] != marked) continue;
-            XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[o]);
-            XRRCrtcInfo* crtc =
-                output && output->crtc ? XRRGetCrtcInfo(display, resources, output->crtc) : nullptr;
-            if (crtc && crtc->mode != None) {
-                monitor.area = {crtc->x, crtc->y, int(crtc->width), int(crtc->height)};
-                monitor.mode = std::to_string(crtc->width) + "x" + std::to_string(crtc->height);
-            }
-            if (crtc) XRRFreeCrtcInfo(crtc);
-            if (output) XRRFreeOutputInfo(output);
-        }
-    }
-    XRRFreeScreenResources(resources);
-    return monitor;
-}
 
 // Another client gets its answers from the server: it is not grabbed and not hung.
 bool ServerAnswers() {
@@ -118,22 +49,22 @@ const char* const kNeedsXorg = "needs Xorg with the dummy driver's modes (GD_XSE
 struct Fullscreen {
     user::Program program;
     std::string before;
-    Monitor primary; // as it was
+    user::Monitor primary; // as it was
     user::WindowId view = 0;
 };
 
 void OpenFullscreen(Fullscreen* f) {
-    f->before = Layout();
-    f->primary = Primary();
+    f->before = user::MonitorLayout();
+    f->primary = user::PrimaryMonitor();
     ASSERT_GT(f->primary.area.width, 0) << f->before;
     f->program = user::Launch({GD_PROGRAM});
     user::WindowId dialog = user::WaitDialog(f->program);
     ASSERT_NE(dialog, 0u) << user::Describe(f->program);
     ASSERT_TRUE(user::MoveInResolutionList(dialog, kToTheLastItem)) << user::Describe(f->program);
     user::ClickControl(dialog, user::Control::Launch); // Fullscreen is preselected
-    ASSERT_TRUE(user::WaitFor([&] { return Layout() != f->before; }, 30))
+    ASSERT_TRUE(user::WaitFor([&] { return user::MonitorLayout() != f->before; }, 30))
         << "no monitor switched; " << user::Describe(f->program);
-    const Monitor now = Primary();
+    const user::Monitor now = user::PrimaryMonitor();
     const user::Rect& m = now.area;
     ASSERT_TRUE(user::WaitFor(
         [&] {
@@ -158,7 +89,7 @@ TEST(Desktop, FullscreenCoversThePrimaryMonitorAndEveryEndRestoresEveryMonitor) 
         OpenFullscreen(&f);
         if (HasFatalFailure()) return;
 
-        const Monitor now = Primary();
+        const user::Monitor now = user::PrimaryMonitor();
         EXPECT_EQ(now.area.x, f.primary.area.x);
         EXPECT_EQ(now.area.y, f.primary.area.y);
         EXPECT_NE(now.mode, f.primary.mode);
@@ -167,7 +98,7 @@ TEST(Desktop, FullscreenCoversThePrimaryMonitorAndEveryEndRestoresEveryMonitor) 
         EXPECT_EQ(client.y, now.area.y);
         EXPECT_EQ(client.width, now.area.width);
         EXPECT_EQ(client.height, now.area.height);
-        const std::string during = Layout();
+        const std::string during = user::MonitorLayout();
         EXPECT_TRUE(ServerAnswers()) << "another client got no answer while the view ran";
 
         if (std::string(end) == "Escape") {
@@ -180,7 +111,7 @@ TEST(Desktop, FullscreenCoversThePrimaryMonitorAndEveryEndRestoresEveryMonitor) 
         EXPECT_TRUE(user::WaitExit(f.program, 10, &status)) << "still running";
         EXPECT_EQ(status, 0) << user::Describe(f.program);
         EXPECT_EQ(user::ReadText(f.program.errFile), "");
-        EXPECT_EQ(Layout(), f.before) << "while it ran:\n" << during;
+        EXPECT_EQ(user::MonitorLayout(), f.before) << "while it ran:\n" << during;
         EXPECT_TRUE(ServerAnswers()) << "another client got no answer after the end";
     }
 }
@@ -214,8 +145,8 @@ TEST(Desktop, SignalsInFullscreenLeaveEveryMonitorAsBefore) {
             EXPECT_NE(status, 0);
         }
         // After an end the program could not catch, the watcher restores on its own time.
-        user::WaitFor([&] { return Layout() == f.before; }, 5);
-        EXPECT_EQ(Layout(), f.before);
+        user::WaitFor([&] { return user::MonitorLayout() == f.before; }, 5);
+        EXPECT_EQ(user::MonitorLayout(), f.before);
         EXPECT_TRUE(ServerAnswers());
     }
 }
@@ -224,7 +155,7 @@ TEST(Desktop, SignalsInFullscreenLeaveEveryMonitorAsBefore) {
 
 TEST(Desktop, TheWindowedViewOpensCentredOnThePrimaryMonitor) {
     if (!user::OnXorg()) GTEST_SKIP() << kNeedsXorg;
-    const Monitor primary = Primary();
+    const user::Monitor primary = user::PrimaryMonitor();
     user::Program program = user::Launch({GD_PROGRAM});
     user::WindowId dialog = user::WaitDialog(program);
     ASSERT_NE(dialog, 0u) << user::Describe(program);
@@ -245,7 +176,7 @@ TEST(Desktop, TheWindowedViewOpensCentredOnThePrimaryMonitor) {
     const user::Rect r = user::ClientRect(view), m = primary.area;
     EXPECT_LT(std::abs(r.x + r.width / 2 - (m.x + m.width / 2)), 30) << r.x << "," << r.y;
     EXPECT_LT(std::abs(r.y + r.height / 2 - (m.y + m.height / 2)), 30) << r.x << "," << r.y;
-    EXPECT_EQ(Primary().mode, primary.mode) << "a window switches no mode";
+    EXPECT_EQ(user::PrimaryMonitor().mode, primary.mode) << "a window switches no mode";
 
     user::Activate(view);
     user::PressKey(XK_Escape);

@@ -68,8 +68,7 @@ int TextLines(const user::Image& list) {
 }
 
 fs::path TempDir(const std::string& name) {
-    fs::path dir =
-        fs::temp_directory_path() / ("gd-dialog-user-" + std::to_string(getpid()) + "-" + name);
+    const fs::path dir = user::ScratchPath("dialog-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -9,13 +9,16 @@
 #include <png.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -154,6 +157,37 @@ _XDisplay* Connection() {
     return display;
 }
 
+// ---- scratch files ----
+
+namespace {
+
+struct Scratch {
+    std::string dir;
+    pid_t owner = -1; // a child forked from this process leaves the folder alone
+    ~Scratch() {
+        std::error_code ignored;
+        if (getpid() == owner) std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+} // namespace
+
+const std::string& ScratchDir() {
+    static const Scratch scratch = [] {
+        std::string dir = (std::filesystem::temp_directory_path() / "gd-user.XXXXXX").string();
+        if (!mkdtemp(dir.data()))
+            throw std::runtime_error("cannot make a scratch folder: " + dir + ": " +
+                                     std::strerror(errno));
+        chmod(dir.c_str(), 0755);
+        return Scratch{dir, getpid()};
+    }();
+    return scratch.dir;
+}
+
+std::string ScratchPath(const std::string& name) {
+    return ScratchDir() + "/" + name;
+}
+
 // ---- processes ----
 
 Program::Program(Program&& other) noexcept {
@@ -179,11 +213,10 @@ Program::~Program() {
 }
 
 Program Launch(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               const std::string& cwd) {
+               const std::string& cwd, bool ownGroup) {
     static int launches = 0;
     Program program;
-    std::string base =
-        "/tmp/gd-user-" + std::to_string(getpid()) + "-" + std::to_string(++launches);
+    const std::string base = ScratchPath("launch-" + std::to_string(++launches));
     program.outFile = base + ".out";
     program.errFile = base + ".err";
 
@@ -214,10 +247,17 @@ Program Launch(const std::vector<std::string>& argv, const std::vector<std::stri
     posix_spawn_file_actions_addopen(&actions, 2, program.errFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    }
     pid_t pid;
     if (!argv.empty() &&
-        posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0)
+        posix_spawn(&pid, args[0], &actions, &attributes, args.data(), envp.data()) == 0)
         program.pid = pid;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return program;
 }

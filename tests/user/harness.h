@@ -22,10 +22,21 @@ using WindowId = unsigned long; // an X window id; 0 for none
 // std::runtime_error when no server answers.
 _XDisplay* Connection();
 
+// ---- scratch files ----
+
+// A folder of this process's own in the temporary folder (TMPDIR, else /tmp), made on first use
+// and removed with all it holds when the process exits, so that runs side by side never share a
+// file. Others may enter it, for programs a test runs as another user. Throws
+// std::runtime_error when it cannot be made.
+const std::string& ScratchDir();
+// ScratchDir()/name.
+std::string ScratchPath(const std::string& name);
+
 // ---- processes ----
 
-// A started program. Its stdout and stderr go to the files outFile and errFile. If the program
-// is still running when this is destroyed, it is killed, so a failed test leaves nothing behind.
+// A started program. Its stdout and stderr go to the files outFile and errFile, in ScratchDir(). If
+// the program is still running when this is destroyed, it is killed, so a failed test leaves
+// nothing behind.
 struct Program {
     pid_t pid = -1;
     std::string outFile, errFile;
@@ -42,9 +53,10 @@ struct Program {
 
 // Starts argv[0] (a path) with argv. env entries "NAME=value" set or override a variable of the
 // inherited environment; an entry "NAME" without "=" removes it. An empty cwd keeps ours.
-// pid stays -1 when the program could not be started.
+// With ownGroup it leads a process group of its own (its id is the pid). pid stays -1 when the
+// program could not be started.
 Program Launch(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-               const std::string& cwd = "");
+               const std::string& cwd = "", bool ownGroup = false);
 
 // Waits for the program to end. On timeout it is killed with SIGKILL and false is returned.
 // *status gets Program::status.

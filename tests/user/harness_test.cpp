@@ -51,7 +51,7 @@ TEST(Harness, RootScreenshotHasTheServersSizeAndOpaquePixels) {
     EXPECT_LE(mode.width, screen.width);
     EXPECT_LE(mode.height, screen.height);
 
-    std::string path = ::testing::TempDir() + "harness-root.png";
+    const std::string path = user::ScratchPath("harness-root.png");
     ASSERT_TRUE(user::SavePng(shot, path));
     user::Image back = user::LoadPng(path);
     EXPECT_EQ(back.width, shot.width);

@@ -37,14 +37,56 @@ std::optional<user::Point> FindDialogOnScreen(const std::vector<user::LogoSample
     return std::nullopt;
 }
 
-// A region of the screen differs from how it looked before.
-bool Changed(const user::Image& before, const user::Rect& area) {
-    user::Image now = user::Screenshot(area);
-    int differing = 0;
-    for (int y = 0; y < area.height; ++y)
-        for (int x = 0; x < area.width; ++x)
-            differing += !user::NearColor(now.Pixel(x, y), before.Pixel(x, y));
-    return differing > area.width * area.height / 4;
+// The pixels of the screen's area for which `is` holds.
+int CountShown(const user::Rect& area, bool (*is)(user::Rgba)) {
+    const user::Image shot = user::Screenshot(area);
+    int count = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            count += is(shot.Pixel(x, y));
+    return count;
+}
+
+bool IsWhite(user::Rgba p) {
+    return p.r > 240 && p.g > 240 && p.b > 240;
+}
+
+// The toolkit's selection colour, navy.
+bool IsHighlight(user::Rgba p) {
+    return p.r < 40 && p.g < 40 && p.b > 96;
+}
+
+// The resolution list as the toolkit draws it, judged from two areas of the screen: the middle
+// of the list's control, and a band of the panel just below it.
+struct ListAreas {
+    user::Rect control, below;
+};
+
+ListAreas ListAreasOf(user::Point dialog) {
+    const user::Point combo = user::ControlCentre(user::Control::Combo);
+    // The band stays above the buttons' row.
+    return {{dialog.x + combo.x - 40, dialog.y + combo.y - 16, 80, 32},
+            {dialog.x + combo.x - 40, dialog.y + combo.y + 20, 80, 20}};
+}
+
+// No list's rows below the control: the panel's grey shows there.
+bool ShowsNoList(const ListAreas& a) {
+    return CountShown(a.below, IsWhite) < a.below.width * a.below.height / 10;
+}
+
+// The control as the dialog first draws it: its white box with the text, no list open.
+bool ShowsListClosed(const ListAreas& a) {
+    const int control = a.control.width * a.control.height;
+    return CountShown(a.control, IsWhite) > control / 3 &&
+           CountShown(a.control, IsHighlight) == 0 && ShowsNoList(a);
+}
+
+// Open: the preselected item highlighted over the control, and the list's white rows below it.
+bool ShowsListOpen(const ListAreas& a) {
+    const int control = a.control.width * a.control.height;
+    const int below = a.below.width * a.below.height;
+    return CountShown(a.control, IsHighlight) > control / 5 &&
+           CountShown(a.below, IsWhite) > below / 2;
 }
 
 std::string OutputPath(const std::string& name) {
@@ -88,17 +130,24 @@ TEST(Wayland, FullscreenAtASmallerModeShowsTheWholePictureOnTheOutput) {
     };
 
     // 1280x720 from the list, as a user picks it, and "Launch Demo" with Fullscreen preselected.
-    const user::Point combo = user::ControlCentre(user::Control::Combo);
-    const user::Rect below{dialog->x + combo.x - 40, dialog->y + combo.y + 20, 80, 40};
-    const user::Image closed = user::Screenshot(below);
-    clickControl(user::Control::Combo);
-    ASSERT_TRUE(user::WaitFor([&] { return Changed(closed, below); }, 10)) << "no list opened";
+    // The logo can show before the controls do, and a click can come before the dialog takes
+    // input: the list is clicked once the closed list shows, and again while no open one does.
+    const ListAreas list = ListAreasOf(*dialog);
+    ASSERT_TRUE(user::WaitFor([&] { return ShowsListClosed(list); }, 30))
+        << "no closed list drawn; " << user::Describe(program);
+    bool opened = false;
+    for (int click = 0; click < 3 && !opened; ++click) {
+        clickControl(user::Control::Combo);
+        opened = user::WaitFor([&] { return ShowsListOpen(list); }, 5);
+    }
+    ASSERT_TRUE(opened) << "no list opened; " << user::Describe(program);
     for (auto s = preselected; s < chosen; ++s)
         user::PressKey(XK_Down);
     for (auto s = chosen; s < preselected; ++s)
         user::PressKey(XK_Up);
     user::PressKey(XK_Return);
-    ASSERT_TRUE(user::WaitFor([&] { return !Changed(closed, below); }, 10)) << "the list stayed";
+    // Picked, the item shows highlighted in the focused control; the list's rows are gone.
+    ASSERT_TRUE(user::WaitFor([&] { return ShowsNoList(list); }, 10)) << "the list stayed";
     clickControl(user::Control::Launch);
 
     // The view fills the output. The pointer then goes where the camera looks down on the grid.

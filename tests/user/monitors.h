@@ -1,0 +1,32 @@
+#pragma once
+
+// The monitors as XRandR reports them to a test, and changing them as another client does,
+// through the xrandr command. Each function uses the harness's connection (DISPLAY).
+
+#include "harness.h"
+
+#include <string>
+#include <vector>
+
+namespace user {
+
+struct Monitor {
+    Rect area;
+    std::string mode; // its size, "WxH"
+};
+
+// Every CRTC's mode (with its rate), place, rotation and outputs, and the screen's size, one
+// line each: two layouts are the same when these texts are.
+std::string MonitorLayout();
+
+// The primary output's area and mode (the first lit output when none is marked primary).
+Monitor PrimaryMonitor();
+
+// The xrandr arguments that give every output the mode, place and rotation it shows now (or
+// turn it off), the primary mark and the screen's size: what puts this layout back.
+std::vector<std::string> LayoutArguments();
+
+// Runs xrandr with these arguments, as another client; true when it succeeded.
+bool Xrandr(const std::vector<std::string>& arguments);
+
+} // namespace user

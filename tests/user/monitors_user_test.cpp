@@ -1,0 +1,349 @@
+// The monitors when the program is not alone on the desktop: two instances fullscreen at once,
+// other clients changing the monitors while the view runs, and kills that take more than the
+// program. At every end only the program's own switch of the primary monitor is undone, and
+// only while that monitor still shows it; whatever other clients did stays. Needs two monitors
+// (GD_MONITORS=2: DUMMY1 at the left, the primary DUMMY0 right of it). Each case starts from the
+// rig's layout and puts it back as another client would, so the next case finds it too.
+
+#include "harness.h"
+#include "monitors.h"
+#include "program_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// After gtest: Xlib defines None and Bool.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+const char* const kNeedsTwoMonitors =
+    "needs Xorg with the dummy driver and two monitors (GD_XSERVER=xorg, GD_MONITORS=2)";
+
+bool TwoMonitors() {
+    return user::OnXorg() && user::Env("GD_MONITORS") == "2";
+}
+
+// The rig's layout at the start of a case, put back at its end whatever the case did.
+class Monitors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TwoMonitors()) GTEST_SKIP() << kNeedsTwoMonitors;
+        rig_ = user::LayoutArguments();
+        before_ = user::MonitorLayout();
+    }
+    void TearDown() override {
+        if (!rig_.empty()) user::Xrandr(rig_);
+    }
+
+    // What an outside change leaves when made on the rig's layout with no program running: the
+    // layout a case must end with after the same change made during fullscreen. The rig is put
+    // back afterwards.
+    std::string LayoutAfter(const std::vector<std::vector<std::string>>& change) {
+        for (const auto& step : change)
+            EXPECT_TRUE(user::Xrandr(step));
+        const std::string after = user::MonitorLayout();
+        EXPECT_TRUE(user::Xrandr(rig_));
+        EXPECT_EQ(user::MonitorLayout(), before_) << "the rig did not come back";
+        return after;
+    }
+
+    std::vector<std::string> rig_;
+    std::string before_;
+};
+
+// ---- instances ----
+
+// The view of the program with this process id: the window that says so in _NET_WM_PID.
+user::WindowId ViewOf(pid_t pid) {
+    ::Display* display = user::Connection();
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    for (user::WindowId window : user::FindWindows(user::kTitle)) {
+        if (user::IsDialog(window)) continue;
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        bool ours = false;
+        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) == Success &&
+            data && items == 1)
+            ours = pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
+        if (data) XFree(data);
+        if (ours) return window;
+    }
+    return 0;
+}
+
+// A program fullscreen at size, once the primary monitor shows that mode and the view its first
+// frame there. The dialog preselects the mode the primary shows now, so the steps to size are
+// counted from it.
+struct Instance {
+    user::Program program;
+    user::WindowId view = 0;
+};
+
+void OpenFullscreen(Instance* instance, user::Size size, bool ownGroup = false) {
+    user::Size desktop;
+    const std::vector<user::Size> list = user::ExpectedResolutions(&desktop);
+    const auto from = std::find(list.begin(), list.end(), desktop);
+    const auto to = std::find(list.begin(), list.end(), size);
+    ASSERT_TRUE(from != list.end() && to != list.end()) << size << " or " << desktop;
+    instance->program = user::Launch({GD_PROGRAM}, {}, "", ownGroup);
+    const user::WindowId dialog = user::WaitDialog(instance->program);
+    ASSERT_NE(dialog, 0u) << user::Describe(instance->program);
+    ASSERT_TRUE(user::MoveInResolutionList(dialog, int(to - from)))
+        << user::Describe(instance->program);
+    user::ClickControl(dialog, user::Control::Launch); // Fullscreen is preselected
+    const std::string mode = std::to_string(size.width) + "x" + std::to_string(size.height);
+    ASSERT_TRUE(user::WaitFor(
+        [&] {
+            instance->view = ViewOf(instance->program.pid);
+            const user::Monitor primary = user::PrimaryMonitor();
+            return !user::Running(instance->program) ||
+                   (instance->view && primary.mode == mode && user::ShowsStar(instance->view));
+        },
+        30))
+        << "the primary did not show " << mode << " with the view; "
+        << user::Describe(instance->program) << "\n"
+        << user::MonitorLayout();
+    ASSERT_TRUE(user::Running(instance->program)) << user::Describe(instance->program);
+}
+
+enum class End { Sigterm, Escape, Sigkill };
+
+const char* Name(End end) {
+    return end == End::Sigterm ? "SIGTERM" : end == End::Escape ? "Escape" : "SIGKILL";
+}
+
+pid_t WatcherOf(pid_t program);
+bool Alive(pid_t pid);
+
+// Ends the instance and waits for its watcher to finish, whatever that has to do.
+void EndInstance(Instance* instance, End end) {
+    const pid_t watcher = WatcherOf(instance->program.pid);
+    switch (end) {
+    case End::Sigterm:
+        kill(instance->program.pid, SIGTERM);
+        break;
+    case End::Escape:
+        user::Activate(instance->view);
+        user::PressKey(XK_Escape);
+        break;
+    case End::Sigkill:
+        kill(instance->program.pid, SIGKILL);
+        break;
+    }
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(instance->program, 10, &status)) << "still running";
+    if (end != End::Sigkill) {
+        EXPECT_EQ(status, 0) << user::Describe(instance->program);
+    }
+    if (watcher) {
+        EXPECT_TRUE(user::WaitFor([&] { return !Alive(watcher); }, 10)) << "the watcher stays";
+    }
+}
+
+// After an end the program could not catch, the watcher acts on its own time.
+bool LayoutBecomes(const std::string& expected) {
+    return user::WaitFor([&] { return user::MonitorLayout() == expected; }, 5);
+}
+
+const user::Size kSizeA = {1280, 720}, kSizeB = {1024, 768};
+
+// A goes fullscreen at 1280x720, then B at 1024x768. While one of them still runs, its own mode
+// stays on the primary; once both have ended, in either order and however, the rig's layout is
+// back.
+TEST_F(Monitors, TwoInstancesInEitherOrderLeaveTheLayoutFromBeforeTheFirst) {
+    for (End end : {End::Sigterm, End::Escape, End::Sigkill}) {
+        for (bool firstEndsFirst : {true, false}) {
+            SCOPED_TRACE(std::string(Name(end)) + (firstEndsFirst ? ", A first" : ", B first"));
+            Instance a, b;
+            OpenFullscreen(&a, kSizeA);
+            if (HasFatalFailure()) return;
+            OpenFullscreen(&b, kSizeB);
+            if (HasFatalFailure()) return;
+
+            if (firstEndsFirst) {
+                EndInstance(&a, end);
+                EXPECT_EQ(user::PrimaryMonitor().mode, "1024x768") << user::MonitorLayout();
+                EXPECT_TRUE(user::Running(b.program));
+                EndInstance(&b, end);
+            } else {
+                EndInstance(&b, end);
+                EXPECT_EQ(user::PrimaryMonitor().mode, "1280x720") << user::MonitorLayout();
+                EXPECT_TRUE(user::Running(a.program));
+                EndInstance(&a, end);
+            }
+            EXPECT_TRUE(LayoutBecomes(before_)) << user::MonitorLayout();
+            if (!LayoutBecomes(before_)) user::Xrandr(rig_);
+        }
+    }
+}
+
+// ---- other clients ----
+
+// Another client changes the monitors while the view runs; at the end, by Escape or by SIGKILL,
+// the layout is what the same change leaves without the program: the change stays, and the
+// primary is back from the program's mode unless the change was to the primary's own mode.
+TEST_F(Monitors, ChangesByOtherClientsDuringFullscreenStay) {
+    using Steps = std::vector<std::vector<std::string>>;
+    const struct {
+        const char* what;
+        Steps change;
+    } cases[] = {
+        {"secondary off", {{"--output", "DUMMY1", "--off"}}},
+        {"secondary moved", {{"--output", "DUMMY1", "--pos", "0x200"}}},
+        {"secondary re-moded", {{"--output", "DUMMY1", "--mode", "1024x768"}}},
+        {"a third output lit",
+         {{"--addmode", "DUMMY2", "1024x768"},
+          {"--output", "DUMMY2", "--mode", "1024x768", "--pos", "3200x0"}}},
+        {"primary re-moded", {{"--output", "DUMMY0", "--mode", "1600x900_60"}}},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = LayoutAfter(c.change);
+        ASSERT_NE(expected, before_) << c.what << ": the change changed nothing";
+        for (End end : {End::Escape, End::Sigkill}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + Name(end));
+            Instance instance;
+            OpenFullscreen(&instance, kSizeA);
+            if (HasFatalFailure()) return;
+            for (const auto& step : c.change)
+                ASSERT_TRUE(user::Xrandr(step));
+            const std::string during = user::MonitorLayout();
+            EXPECT_TRUE(user::Running(instance.program));
+            EndInstance(&instance, end);
+            EXPECT_TRUE(LayoutBecomes(expected)) << "after the change:\n"
+                                                 << during << "at the end:\n"
+                                                 << user::MonitorLayout() << "expected:\n"
+                                                 << expected;
+            user::Xrandr(rig_);
+            ASSERT_EQ(user::MonitorLayout(), before_);
+        }
+    }
+}
+
+// After another client re-modes the primary, the view still covers the whole primary monitor.
+TEST_F(Monitors, TheViewFollowsThePrimaryMonitorThatAnotherClientReModes) {
+    Instance instance;
+    OpenFullscreen(&instance, kSizeA);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", "1600x900_60"}));
+    const user::Rect m = user::PrimaryMonitor().area;
+    ASSERT_EQ(m.width, 1600);
+    EXPECT_TRUE(user::WaitFor(
+        [&] {
+            const user::Rect r = user::ClientRect(instance.view);
+            return r.x == m.x && r.y == m.y && r.width == m.width && r.height == m.height &&
+                   user::ShowsStar(instance.view);
+        },
+        10))
+        << "client area " << user::ClientRect(instance.view).width << "x"
+        << user::ClientRect(instance.view).height << "+" << user::ClientRect(instance.view).x << "+"
+        << user::ClientRect(instance.view).y;
+    EndInstance(&instance, End::Escape);
+    EXPECT_EQ(user::PrimaryMonitor().mode, "1600x900") << "switched back over the change";
+}
+
+// ---- the watcher ----
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// /proc/PID/stat's fields after the command's closing parenthesis, from the state on.
+std::vector<std::string> StatFields(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos) return fields;
+    std::istringstream in(stat.substr(close + 1));
+    for (std::string field; in >> field;)
+        fields.push_back(field);
+    return fields;
+}
+
+// The program's child watcher process ("gravity-watch"), 0 when none runs.
+pid_t WatcherOf(pid_t program) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::vector<std::string> fields = StatFields(std::stoi(name));
+        if (fields.size() < 2 || fields[1] != std::to_string(program)) continue;
+        if (ReadFile("/proc/" + name + "/comm") == "gravity-watch\n") return std::stoi(name);
+    }
+    return 0;
+}
+
+// Neither gone nor a zombie that nobody has reaped yet.
+bool Alive(pid_t pid) {
+    const std::vector<std::string> fields = StatFields(pid);
+    return !fields.empty() && fields[0] != "Z";
+}
+
+pid_t WaitWatcherOf(pid_t program) {
+    pid_t watcher = 0;
+    user::WaitFor([&] { return (watcher = WatcherOf(program)) != 0; }, 5);
+    return watcher;
+}
+
+// SIGKILL to the program's whole process group: the watcher is in a session of its own, out of
+// that group's reach, and a search of command lines for the program's name does not find it.
+TEST_F(Monitors, AKillOfTheProcessGroupIsUndoneByTheWatcher) {
+    Instance instance;
+    OpenFullscreen(&instance, kSizeA, true);
+    if (HasFatalFailure()) return;
+    const pid_t watcher = WaitWatcherOf(instance.program.pid);
+    ASSERT_NE(watcher, 0) << "no watcher";
+    std::string commandLine = ReadFile("/proc/" + std::to_string(watcher) + "/cmdline");
+    std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+    EXPECT_EQ(commandLine.find("gravity-demo"), std::string::npos) << commandLine;
+    const std::vector<std::string> fields = StatFields(watcher);
+    ASSERT_GE(fields.size(), 4u);
+    EXPECT_NE(fields[2], std::to_string(instance.program.pid)) << "in the program's group";
+
+    kill(-instance.program.pid, SIGKILL);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(instance.program, 10, &status));
+    EXPECT_TRUE(LayoutBecomes(before_)) << user::MonitorLayout();
+    EXPECT_TRUE(user::WaitFor([&] { return !Alive(watcher); }, 5))
+        << "the watcher outlived its work";
+}
+
+// A watcher killed while the program runs is replaced, and the new one undoes the switch after
+// the program's own kill.
+TEST_F(Monitors, AWatcherKilledFirstIsReplaced) {
+    Instance instance;
+    OpenFullscreen(&instance, kSizeA);
+    if (HasFatalFailure()) return;
+    const pid_t first = WaitWatcherOf(instance.program.pid);
+    ASSERT_NE(first, 0) << "no watcher";
+    kill(first, SIGKILL);
+    pid_t second = 0;
+    EXPECT_TRUE(user::WaitFor(
+        [&] {
+            second = WatcherOf(instance.program.pid);
+            return second != 0 && second != first;
+        },
+        5))
+        << "no new watcher";
+    kill(instance.program.pid, SIGKILL);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(instance.program, 10, &status));
+    EXPECT_TRUE(LayoutBecomes(before_)) << user::MonitorLayout();
+}
+
+} // namespace
