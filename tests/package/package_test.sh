@@ -119,7 +119,7 @@ for files in copyright.all_files_paragraphs():
     if not (files.license.text or texts.get(name)):
         print(f"no text for licence {name} of {' '.join(files.files)}", file=sys.stderr)
         ok = False
-font = copyright.find_files_paragraph("platform/font8x16.cpp")
+font = copyright.find_files_paragraph("platform/draw2d/font8x16.cpp")
 if (font.license.synopsis != "OFL-1.1" or "Dimitar Toshkov Zhekov" not in font.copyright
         or "SIL OPEN FONT LICENSE Version 1.1" not in texts.get("OFL-1.1", "")):
     print("the font's copyright notice or the OFL 1.1 text is missing", file=sys.stderr)
