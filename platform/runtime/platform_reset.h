@@ -7,7 +7,7 @@
 // display. A step puts back its own module alone, so the steps run in no set order: the display's
 // closes its window, and the GL objects other modules made in that context go with it.
 // What the start-up did for the process stays as it is: the working directory, the signal
-// handling, the display watcher, the program's name and the connections to the X display.
+// handling, the program's name and the connections to the X display.
 
 using ResetStep = void (*)();
 
