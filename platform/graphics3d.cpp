@@ -114,12 +114,12 @@ bool Fail(std::string reason) {
 }
 
 bool StartVideo() {
-    StartInputEvents();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the ending signals are ours
         if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     }
+    StartInputEvents();
     // Without a display SDL falls back to drivers that show nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
