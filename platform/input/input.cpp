@@ -1,12 +1,20 @@
-// The window system's side of polled input: SDL's events, turned into Windows virtual-key codes
-// and fed into the state (input_state.cpp), and the pointer moved on the display.
+// The window system's side of polled input: the X server's key events by the symbols the
+// keymap gives the keys (key_codes.h turns them into virtual-key codes), SDL's mouse and window
+// events, all fed into the state (input_state.cpp); and the pointer moved on the display.
+//
+// Keys are read from X rather than from SDL's key events. SDL's scancodes tell the place, and its
+// symbols follow the layout only for characters and for the keysyms SDL knows: with Caps Lock
+// and Escape swapped, SDL 2.26 reports both keys as Escape.
 #include "input.h"
 
 #include "display_window.h"
+#include "key_codes.h"
 #include "system.h"
 #include "window_fit.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 
 namespace {
 
@@ -14,101 +22,13 @@ namespace {
 // the window too.
 unsigned heldButtons = 0;
 
-// Windows virtual-key code of an SDL scancode; 0 for keys we do not name.
-int VirtualKey(SDL_Scancode code) {
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 'A' + (code - SDL_SCANCODE_A);
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return '1' + (code - SDL_SCANCODE_1);
-    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return 112 + (code - SDL_SCANCODE_F1);
-    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
-        return 97 + (code - SDL_SCANCODE_KP_1);
-    switch (code) {
-    case SDL_SCANCODE_0:
-        return '0';
-    case SDL_SCANCODE_KP_0:
-        return 96;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-        return 13;
-    case SDL_SCANCODE_ESCAPE:
-        return 27;
-    case SDL_SCANCODE_BACKSPACE:
-        return 8;
-    case SDL_SCANCODE_TAB:
-        return 9;
-    case SDL_SCANCODE_SPACE:
-        return 32;
-    case SDL_SCANCODE_PAGEUP:
-        return 33;
-    case SDL_SCANCODE_PAGEDOWN:
-        return 34;
-    case SDL_SCANCODE_END:
-        return 35;
-    case SDL_SCANCODE_HOME:
-        return 36;
-    case SDL_SCANCODE_LEFT:
-        return 37;
-    case SDL_SCANCODE_UP:
-        return 38;
-    case SDL_SCANCODE_RIGHT:
-        return 39;
-    case SDL_SCANCODE_DOWN:
-        return 40;
-    case SDL_SCANCODE_INSERT:
-        return 45;
-    case SDL_SCANCODE_DELETE:
-        return 46;
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT:
-        return 16;
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL:
-        return 17;
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT:
-        return 18;
-    case SDL_SCANCODE_PAUSE:
-        return 19;
-    case SDL_SCANCODE_CAPSLOCK:
-        return 20;
-    case SDL_SCANCODE_KP_MULTIPLY:
-        return 106;
-    case SDL_SCANCODE_KP_PLUS:
-        return 107;
-    case SDL_SCANCODE_KP_MINUS:
-        return 109;
-    case SDL_SCANCODE_KP_PERIOD:
-        return 110;
-    case SDL_SCANCODE_KP_DIVIDE:
-        return 111;
-    case SDL_SCANCODE_NUMLOCKCLEAR:
-        return 144;
-    case SDL_SCANCODE_SCROLLLOCK:
-        return 145;
-    case SDL_SCANCODE_SEMICOLON:
-        return 186;
-    case SDL_SCANCODE_EQUALS:
-        return 187;
-    case SDL_SCANCODE_COMMA:
-        return 188;
-    case SDL_SCANCODE_MINUS:
-        return 189;
-    case SDL_SCANCODE_PERIOD:
-        return 190;
-    case SDL_SCANCODE_SLASH:
-        return 191;
-    case SDL_SCANCODE_GRAVE:
-        return 192;
-    case SDL_SCANCODE_LEFTBRACKET:
-        return 219;
-    case SDL_SCANCODE_BACKSLASH:
-        return 220;
-    case SDL_SCANCODE_RIGHTBRACKET:
-        return 221;
-    case SDL_SCANCODE_APOSTROPHE:
-        return 222;
-    default:
-        return 0;
-    }
+void HandleXKey(const XKeyEvent& e) {
+    // The symbol of the key's first level in the current group: Shift does not change the code.
+    KeySym keysym = NoSymbol;
+    unsigned consumed;
+    XkbLookupKeySym(e.display, KeyCode(e.keycode),
+                    XkbBuildCoreState(0, XkbGroupForCoreState(e.state)), &consumed, &keysym);
+    if (const int key = VirtualKey(keysym, e.keycode)) InputKey(key, e.type == KeyPress);
 }
 
 int Button(Uint8 sdlButton) {
@@ -133,11 +53,12 @@ void PointerAt(int windowX, int windowY) {
 
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (e.key.repeat) break; // auto-repeat is no new key-down
-        if (int key = VirtualKey(e.key.keysym.scancode)) InputKey(key, e.type == SDL_KEYDOWN);
+    case SDL_SYSWMEVENT: {
+        if (e.syswm.msg->subsystem != SDL_SYSWM_X11) break;
+        const XEvent& x = e.syswm.msg->msg.x11.event;
+        if (x.type == KeyPress || x.type == KeyRelease) HandleXKey(x.xkey);
         break;
+    }
     case SDL_MOUSEMOTION:
         PointerAt(e.motion.x, e.motion.y);
         break;
@@ -153,6 +74,8 @@ void HandleEvent(const SDL_Event& e) {
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) InputCloseRequest();
+        // The window that has the keyboard now gets the releases.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InputKeysUp();
         break;
     case SDL_QUIT:
         InputCloseRequest();
@@ -175,6 +98,7 @@ void DropPendingEvents() {
     // Key and mouse events still queued belong to the past as well; window events stay.
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_PumpEvents();
+        SDL_FlushEvent(SDL_SYSWMEVENT);
         SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
     }
     heldButtons = 0;
@@ -183,6 +107,7 @@ void DropPendingEvents() {
 } // namespace
 
 void StartInputEvents() {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); // the X server's events, keys among them
     SetInputEventSource({HandlePendingEvents, DropPendingEvents});
 }
 

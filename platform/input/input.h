@@ -32,10 +32,11 @@ struct InputEventSource {
     void (*dropPending)() = nullptr;   // FlushInput runs it: queued keys and mouse are the past
 };
 void SetInputEventSource(InputEventSource source);
-// SDL's event queue and the termination signal as the source.
+// SDL's event queue and the termination signal as the source, once SDL's video runs.
 void StartInputEvents();
 
 void InputKey(int key, bool down);
+void InputKeysUp(); // every key up, the hits kept: the keyboard went to another window
 void InputMouseMove(int x, int y);
 void InputMouseButton(int button, bool down);
 void InputCloseRequest();

@@ -85,6 +85,11 @@ void InputKey(int key, bool down) {
     input.keyDown[key] = down;
 }
 
+void InputKeysUp() {
+    for (bool& down : input.keyDown)
+        down = false;
+}
+
 void InputMouseMove(int x, int y) {
     input.mouseX = x, input.mouseY = y;
 }

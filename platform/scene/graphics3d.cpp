@@ -8,8 +8,9 @@
 bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, int mode, int rate,
                          int flags) {
     EndGraphics();
-    StartInputEvents();
     if (!OpenDisplay(width, height, mode, rate, flags)) return false;
+    // SDL's video is up now, so its events can feed the input.
+    StartInputEvents();
     CreateTextureNames();
     Prepare2DResources();
     // Keys and buttons of an earlier display are not this one's.

@@ -6,7 +6,9 @@
 #include "texture.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,13 +29,23 @@ void Push(const SDL_Event& e) {
     SDL_PushEvent(&copy);
 }
 
-void PushKey(SDL_Scancode code, bool down, bool repeat = false) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat;
-    e.key.keysym.scancode = code;
-    Push(e);
+// A key event as the X server delivers it, to the display's window on SDL's own connection,
+// queued there once the server has answered. The key is the one the server's layout gives the
+// keysym.
+void SendKey(KeySym keysym, bool down) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(DisplayWindow(), &info)) << SDL_GetError();
+    ::Display* display = info.info.x11.display;
+    XEvent e = {};
+    e.xkey.type = down ? KeyPress : KeyRelease;
+    e.xkey.display = display;
+    e.xkey.window = info.info.x11.window;
+    e.xkey.root = DefaultRootWindow(display);
+    e.xkey.same_screen = True;
+    e.xkey.keycode = XKeysymToKeycode(display, keysym);
+    XSendEvent(display, e.xkey.window, False, down ? KeyPressMask : KeyReleaseMask, &e);
+    XSync(display, False);
 }
 
 TEST(Display, OpensACentredWindowOfTheClientSizeCaptionedWithTheTitle) {
@@ -177,28 +189,40 @@ TEST(DisplayDeathTest, WithoutAnXServerOpeningFailsWithAReason) {
 TEST(Input, KeysArriveAsVirtualKeyCodesAndRepeatsAreNoNewHits) {
     ASSERT_TRUE(OpenDisplay()) << DisplayError();
     const struct {
-        SDL_Scancode code;
+        KeySym keysym;
         int key;
     } keys[] = {
-        {SDL_SCANCODE_ESCAPE, 27}, {SDL_SCANCODE_LEFT, 37}, {SDL_SCANCODE_UP, 38},
-        {SDL_SCANCODE_RIGHT, 39},  {SDL_SCANCODE_DOWN, 40}, {SDL_SCANCODE_F1, 112},
-        {SDL_SCANCODE_F2, 113},    {SDL_SCANCODE_F3, 114},  {SDL_SCANCODE_F12, 123},
-        {SDL_SCANCODE_A, 65},      {SDL_SCANCODE_Z, 90},    {SDL_SCANCODE_0, 48},
-        {SDL_SCANCODE_1, 49},      {SDL_SCANCODE_9, 57},    {SDL_SCANCODE_SPACE, 32},
-        {SDL_SCANCODE_RETURN, 13},
+        {XK_Escape, 27}, {XK_Left, 37}, {XK_Up, 38},    {XK_Right, 39},
+        {XK_Down, 40},   {XK_F1, 112},  {XK_F2, 113},   {XK_F3, 114},
+        {XK_F12, 123},   {XK_a, 65},    {XK_z, 90},     {XK_0, 48},
+        {XK_1, 49},      {XK_9, 57},    {XK_space, 32}, {XK_Return, 13},
     };
     for (const auto& k : keys) {
-        PushKey(k.code, true);
-        PushKey(k.code, true, true); // auto-repeat
+        SendKey(k.keysym, true);
+        SendKey(k.keysym, true); // auto-repeat: X sends presses without releases
         EXPECT_EQ(KeyDown(k.key), 1) << k.key;
-        PushKey(k.code, false);
-        PushKey(k.code, true);
+        SendKey(k.keysym, false);
+        SendKey(k.keysym, true);
         EXPECT_EQ(KeyHit(k.key), 2) << k.key;
         EXPECT_EQ(KeyHit(k.key), 0) << k.key; // the query cleared it
         EXPECT_EQ(KeyDown(k.key), 1) << k.key;
-        PushKey(k.code, false);
+        SendKey(k.keysym, false);
         EXPECT_EQ(KeyDown(k.key), 0) << k.key;
     }
+}
+
+// The window that takes the keyboard gets the releases of the keys held meanwhile.
+TEST(Input, KeysHeldAreUpOnceTheWindowLosesTheKeyboard) {
+    ASSERT_TRUE(OpenDisplay()) << DisplayError();
+    SendKey(XK_Up, true);
+    EXPECT_EQ(KeyDown(KEY_UP), 1);
+    SDL_Event lost = {};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    lost.window.windowID = SDL_GetWindowID(DisplayWindow());
+    Push(lost);
+    EXPECT_EQ(KeyDown(KEY_UP), 0);
+    EXPECT_EQ(KeyHit(KEY_UP), 1);
 }
 
 TEST(Input, MouseButtonsPositionAndCloseRequests) {

@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -460,14 +461,41 @@ void Click(int x, int y, int button) {
 void KeyEvent(unsigned long keysym, bool down) {
     KeyCode code = XKeysymToKeycode(Dpy(), keysym);
     if (code == 0) throw std::runtime_error("no key code for keysym " + std::to_string(keysym));
-    XTestFakeKeyEvent(Dpy(), code, down, CurrentTime);
-    XSync(Dpy(), False);
+    KeyCodeEvent(code, down);
 }
 
 void PressKey(unsigned long keysym) {
     KeyEvent(keysym, true);
     Sleep(kGesturePause);
     KeyEvent(keysym, false);
+}
+
+unsigned KeyCodeNamed(const std::string& keyName) {
+    XkbDescPtr keyboard = XkbGetMap(Dpy(), 0, XkbUseCoreKbd);
+    if (!keyboard || XkbGetNames(Dpy(), XkbKeyNamesMask, keyboard) != Success ||
+        !keyboard->names->keys) {
+        if (keyboard) XkbFreeKeyboard(keyboard, 0, True);
+        throw std::runtime_error("the server tells no key names");
+    }
+    unsigned found = 0;
+    for (unsigned code = keyboard->min_key_code; code <= keyboard->max_key_code && !found; ++code) {
+        const char* name = keyboard->names->keys[code].name; // not terminated when 4 long
+        if (keyName == std::string(name, strnlen(name, XkbKeyNameLength))) found = code;
+    }
+    XkbFreeKeyboard(keyboard, 0, True);
+    if (!found) throw std::runtime_error("no key named " + keyName);
+    return found;
+}
+
+void KeyCodeEvent(unsigned keycode, bool down) {
+    XTestFakeKeyEvent(Dpy(), keycode, down, CurrentTime);
+    XSync(Dpy(), False);
+}
+
+void PressKeyCode(unsigned keycode) {
+    KeyCodeEvent(keycode, true);
+    Sleep(kGesturePause);
+    KeyCodeEvent(keycode, false);
 }
 
 void PointerPosition(int* x, int* y) {

@@ -111,6 +111,12 @@ void ButtonEvent(int button, bool down); // 1 left, 2 middle, 3 right (X numberi
 void Click(int x, int y, int button = 1);
 void KeyEvent(unsigned long keysym, bool down); // keysyms as in X11/keysym.h, e.g. XK_Escape
 void PressKey(unsigned long keysym);
+// A physical key, whatever the layout makes of it: the keycode of the key XKB names so ("ESC",
+// "CAPS", "FK01", "UP", "AD06" for the letter right of T on a US keyboard). Throws when the
+// server's keyboard has no such key.
+unsigned KeyCodeNamed(const std::string& keyName);
+void KeyCodeEvent(unsigned keycode, bool down);
+void PressKeyCode(unsigned keycode);
 void PointerPosition(int* x, int* y);
 
 // ---- pixels ----

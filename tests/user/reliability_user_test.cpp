@@ -4,8 +4,8 @@
 
 #include "harness.h"
 #include "program_windows.h"
+#include "view_readout.h"
 
-#include "font8x16.h"
 #include "resolution_list.h"
 
 #include <gtest/gtest.h>
@@ -315,55 +315,6 @@ TEST(NoOpenGl, LaunchEndsWithOneLineOnStderrAndStatusOne) {
 
 // ---- a planet mass factor of zero ----
 
-// The readout's text, read back from the screen with the built-in font: white glyphs, 8 x 16
-// pixels each, lines 15 pixels apart from the window's top-left corner.
-std::string ReadoutLine(user::WindowId view, int line, int firstChar, int chars) {
-    user::Rect r = user::ClientRect(view);
-    user::Image shot =
-        user::Screenshot(user::Rect{r.x + firstChar * kFontCharWidth, r.y + line * 15,
-                                    chars * kFontCharWidth, kFontCharHeight});
-    std::string text;
-    for (int i = 0; i < chars; ++i) {
-        int best = 0, bestMisses = kFontCharWidth * kFontCharHeight + 1;
-        for (int glyph = 0; glyph < kFontCharCount; ++glyph) {
-            int misses = 0;
-            for (int y = 0; y < kFontCharHeight; ++y) {
-                for (int x = 0; x < kFontCharWidth; ++x) {
-                    user::Rgba p = shot.Pixel(i * kFontCharWidth + x, y);
-                    bool lit = std::min({p.r, p.g, p.b}) > 160;
-                    misses += lit != ((kFont8x16[glyph][y] & (0x80 >> x)) != 0);
-                }
-            }
-            if (misses < bestMisses) {
-                best = glyph;
-                bestMisses = misses;
-            }
-        }
-        text += char(kFontFirstChar + best);
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-constexpr int kFigureColumn = 20; // after "Planet Mass Factor: "
-constexpr int kDistanceLine = 0, kStarFactorLine = 6, kPlanetFactorLine = 7;
-
-std::string Figure(user::WindowId view, int line) {
-    return ReadoutLine(view, line, kFigureColumn, 16);
-}
-
-bool WaitFigure(user::WindowId view, int line, const std::string& text, double seconds) {
-    return user::WaitFor([&] { return Figure(view, line) == text; }, seconds);
-}
-
-// The planet mass factor on the readout; not a number when it cannot be read.
-double PlanetFactor(user::WindowId view) {
-    std::string figure = Figure(view, kPlanetFactorLine);
-    char* end = nullptr;
-    double value = std::strtod(figure.c_str(), &end);
-    return end != figure.c_str() && *end == 0 ? value : std::nan("");
-}
-
 // F2 makes the factor 100000 and each frame with Left held takes 1000 off: 100 frames of Left
 // reach zero. Nothing outside the program can count its frames, so Left is held until the
 // readout comes near zero, and then Left or Right is tapped, for about half a frame's time,
@@ -373,58 +324,60 @@ TEST(PlanetFactorZero, TheViewGoesOnDrawingAndEscapeEndsIt) {
     user::Program program = user::Launch({GD_PROGRAM});
     user::WindowId view = user::OpenWindowedView(program);
     ASSERT_NE(view, 0u) << user::Describe(program);
-    ASSERT_EQ(ReadoutLine(view, kPlanetFactorLine, 0, 18), "Planet Mass Factor");
+    ASSERT_EQ(user::ReadoutLine(view, user::kPlanetFactorLine, 0, 18), "Planet Mass Factor");
 
     user::PressKey(XK_F2);
-    ASSERT_TRUE(WaitFigure(view, kPlanetFactorLine, "100000.000", 5))
-        << Figure(view, kPlanetFactorLine);
+    ASSERT_TRUE(user::WaitFigure(view, user::kPlanetFactorLine, "100000.000", 5))
+        << user::Figure(view, user::kPlanetFactorLine);
     Clock::time_point start = Clock::now();
     user::KeyEvent(XK_Left, true);
     double factor = 100000;
-    user::WaitFor([&] { return (factor = PlanetFactor(view)) <= 5000; }, 60);
+    user::WaitFor(
+        [&] { return (factor = user::FigureValue(view, user::kPlanetFactorLine)) <= 5000; }, 60);
     user::KeyEvent(XK_Left, false);
     const double held = std::chrono::duration<double>(Clock::now() - start).count();
     const double frame = held / std::max(1.0, (100000 - factor) / 1000);
     double hold = frame / 2;
     Sleep(std::max(0.1, 3 * frame));
-    factor = PlanetFactor(view);
+    factor = user::FigureValue(view, user::kPlanetFactorLine);
     for (int tap = 0; tap < 200 && factor != 0 && !std::isnan(factor); ++tap) {
         unsigned long key = factor > 0 ? XK_Left : XK_Right;
         user::KeyEvent(key, true);
         Sleep(hold);
         user::KeyEvent(key, false);
         Sleep(std::max(0.1, 3 * frame));
-        double now = PlanetFactor(view);
+        double now = user::FigureValue(view, user::kPlanetFactorLine);
         double steps = std::abs(now - factor) / 1000;
         if (steps == 0) hold = std::min(hold * 1.5, 2 * frame);
         if (steps > 1) hold /= 2;
         factor = now;
     }
-    ASSERT_EQ(Figure(view, kPlanetFactorLine), "0.00000000");
+    ASSERT_EQ(user::Figure(view, user::kPlanetFactorLine), "0.00000000");
 
     // With no planet mass its acceleration is 0 / 0, and from the next frame on every figure
     // of the step is not a number.
     EXPECT_TRUE(user::WaitFor(
         [&] {
-            std::string distance = Figure(view, kDistanceLine);
+            std::string distance = user::Figure(view, user::kDistanceLine);
             return distance == "nan" || distance == "-nan";
         },
         5))
-        << Figure(view, kDistanceLine);
+        << user::Figure(view, user::kDistanceLine);
     // Some hundreds of frames, counted on the readout: with Up held each adds 0.01 to the star
     // mass factor.
     user::KeyEvent(XK_Up, true);
     const bool counted = user::WaitFor(
         [&] {
-            return !user::Running(program) || std::atof(Figure(view, kStarFactorLine).c_str()) >= 4;
+            return !user::Running(program) ||
+                   std::atof(user::Figure(view, user::kStarFactorLine).c_str()) >= 4;
         },
         60);
     user::KeyEvent(XK_Up, false);
     ASSERT_TRUE(counted && user::Running(program)) << user::Describe(program);
     // Still drawing, still taking keys: F1 shows at once.
     user::PressKey(XK_F1);
-    EXPECT_TRUE(WaitFigure(view, kStarFactorLine, "10.0000000", 5))
-        << Figure(view, kStarFactorLine);
+    EXPECT_TRUE(user::WaitFigure(view, user::kStarFactorLine, "10.0000000", 5))
+        << user::Figure(view, user::kStarFactorLine);
 
     user::PressKey(XK_Escape);
     int status = -1;
@@ -490,7 +443,7 @@ TEST(Memcheck, DialogLaunchFramesAndEscapeShowNoInvalidAccessAndNoLeak) {
     double factor = 0;
     bool counted = user::WaitFor(
         [&] {
-            std::string figure = Figure(view, kStarFactorLine);
+            std::string figure = user::Figure(view, user::kStarFactorLine);
             factor = figure.empty() ? 0 : std::atof(figure.c_str());
             return !user::Running(program) || factor >= 3.0; // 200 frames
         },
