@@ -73,6 +73,8 @@ void HandleEvent(const SDL_Event& e) {
         }
         break;
     case SDL_WINDOWEVENT:
+        // A display closed before this one leaves its window's last events behind.
+        if (e.window.windowID != SDL_GetWindowID(DisplayWindow())) break;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) InputCloseRequest();
         // The window that has the keyboard now gets the releases.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InputKeysUp();

@@ -25,8 +25,9 @@ void MoveMouse(int x, int y);
 void FlushInput(); // all keys and buttons up, all counts zero
 void PollSystemEvents();
 
-// Where the queries' events come from. The state itself needs no display; the display's start
-// installs SDL's event queue (StartInputEvents) and until then only the Input* feeds move it.
+// Where the queries' events come from. The state itself needs no display; the 3D engine installs
+// SDL's event queue (StartInputEvents) as it opens the display, and until then only the Input*
+// feeds move it.
 struct InputEventSource {
     void (*handlePending)() = nullptr; // every query runs it first
     void (*dropPending)() = nullptr;   // FlushInput runs it: queued keys and mouse are the past

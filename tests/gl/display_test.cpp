@@ -225,6 +225,27 @@ TEST(Input, KeysHeldAreUpOnceTheWindowLosesTheKeyboard) {
     EXPECT_EQ(KeyHit(KEY_UP), 1);
 }
 
+// A display's window leaves its last events behind as it closes (hidden, focus lost); they are
+// not the next display's, whose keys stay held and which is not asked to close.
+TEST(Input, TheEventsOfAnEarlierDisplaysWindowAreNotTheNewOnes) {
+    ASSERT_TRUE(OpenDisplay()) << DisplayError();
+    const Uint32 earlier = SDL_GetWindowID(DisplayWindow());
+    EndGraphics();
+    ASSERT_TRUE(OpenDisplay()) << DisplayError();
+    SendKey(XK_Up, true);
+    EXPECT_EQ(KeyDown(KEY_UP), 1);
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = earlier;
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_CLOSE}) {
+        e.window.event = event;
+        Push(e);
+    }
+    EXPECT_EQ(KeyDown(KEY_UP), 1);
+    EXPECT_EQ(CloseRequest(), 0);
+    SendKey(XK_Up, false);
+}
+
 TEST(Input, MouseButtonsPositionAndCloseRequests) {
     ASSERT_TRUE(OpenDisplay()) << DisplayError();
     SDL_Event e = {};
