@@ -1,5 +1,6 @@
 #include "graphics3d.h"
 
+#include "desktop_x11.h"
 #include "display_config.h"
 #include "display_watcher.h"
 #include "gl_state.h"
@@ -147,6 +148,29 @@ Display* MarkFullscreen(SDL_Window* sdlWindow) {
     return sdlDisplay;
 }
 
+// The primary monitor's work area, read as the dialog reads it, through a connection of the
+// moment; false without an X display.
+bool ReadWorkArea(DesktopRect* area) {
+    Display* fresh = XOpenDisplay(nullptr);
+    if (!fresh) return false;
+    *area = PrimaryWorkArea(fresh, DefaultScreen(fresh));
+    XCloseDisplay(fresh);
+    return true;
+}
+
+// With a window manager the frame, not the window, is centred on the work area. SDL leaves the
+// window's gravity at X's default, as that needs.
+void CentreFrame(const DesktopRect& workArea) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (workArea.width <= 0 || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* sdlDisplay = info.info.x11.display;
+    CentreFrameOn(sdlDisplay, DefaultScreen(sdlDisplay), info.info.x11.window, workArea,
+                  [] { SDL_Delay(5); });
+}
+
 int RefreshRate() {
     SDL_DisplayMode mode;
     const int index = SDL_GetWindowDisplayIndex(window);
@@ -176,18 +200,20 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
 
     const bool fullscreen = mode == kFullscreenMode;
     // Fullscreen shows the primary monitor in the mode asked for, from its corner; a window
-    // opens centred on it.
+    // opens centred on its work area.
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     OutputMode chosen;
+    DesktopRect workArea;
     const std::string asked = std::to_string(width) + "x" + std::to_string(height);
     if (fullscreen) {
         if (!ReadDesktop(width, height, rate, &chosen))
             return Fail("no display mode " + asked + " at " + std::to_string(rate) + " Hz");
         x = PrimaryMonitor().x;
         y = PrimaryMonitor().y;
-    } else if (ReadDesktop(width, height, rate, nullptr)) {
-        x = PrimaryMonitor().x + (PrimaryMonitor().width - width) / 2;
-        y = PrimaryMonitor().y + (PrimaryMonitor().height - height) / 2;
+    } else if (ReadWorkArea(&workArea)) {
+        const DesktopPoint at = CentreOn(workArea, width, height);
+        x = at.x;
+        y = at.y;
     }
 
     // A window of our own needs no compositor bypass; a fullscreen one gains from it.
@@ -224,6 +250,7 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
             }
         }
     }
+    if (!fullscreen) CentreFrame(workArea);
     SDL_ShowWindow(window);
     SDL_GL_MakeCurrent(window, context);
 
