@@ -6,13 +6,14 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
 
-// How often a wait for the manager reads again: a second with the callers' pauses of 5 ms.
-constexpr int kManagerPolls = 200;
+// The longest a manager is waited for.
+constexpr auto kManagerWait = std::chrono::seconds(1);
 
 Atom XAtom(Display* display, const char* name) {
     return XInternAtom(display, name, False);
@@ -250,7 +251,8 @@ DesktopPoint CentreOn(const DesktopRect& area, int width, int height) {
 bool WaitFrameExtents(Display* display, int screen, unsigned long window, void (*pause)(),
                       FrameExtents* frame) {
     if (!ManagerSupports(display, screen, "_NET_FRAME_EXTENTS")) return false;
-    for (int attempt = 0; attempt < kManagerPolls; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + kManagerWait;
+    for (;;) {
         long e[4];
         unsigned long got = 0;
         if (ReadCardinals(display, window, XAtom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL, e, 4,
@@ -259,9 +261,9 @@ bool WaitFrameExtents(Display* display, int screen, unsigned long window, void (
             *frame = {int(e[0]), int(e[1]), int(e[2]), int(e[3])};
             return true;
         }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         pause();
     }
-    return false;
 }
 
 void CentreFrameOn(Display* display, int screen, unsigned long window, const DesktopRect& area,

@@ -30,8 +30,8 @@ struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 // The frame around a window (_NET_FRAME_EXTENTS). The manager sets it when it takes the window
-// over, or when asked before, so this reads it again after each call of pause, for up to about
-// a second. False without a manager that reports frames, or when none came in time.
+// over, or when asked before, so this reads it again after each call of pause, for up to a
+// second. False without a manager that reports frames, or when none came in time.
 bool WaitFrameExtents(_XDisplay* display, int screen, unsigned long window, void (*pause)(),
                       FrameExtents* frame);
 

@@ -168,7 +168,7 @@ void CentreFrame(const DesktopRect& workArea) {
         return;
     Display* sdlDisplay = info.info.x11.display;
     CentreFrameOn(sdlDisplay, DefaultScreen(sdlDisplay), info.info.x11.window, workArea,
-                  [] { SDL_Delay(5); });
+                  [] { SDL_Delay(1); });
 }
 
 int RefreshRate() {
