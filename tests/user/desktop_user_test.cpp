@@ -225,7 +225,7 @@ TEST(Desktop, SignalsInFullscreenLeaveEveryMonitorAsBefore) {
 
 // The primary monitor's work area on each of run-with-x.sh's desktops: the whole monitor
 // without a task bar, less the top 26 lines where icewm keeps its own.
-bool PrimaryWorkArea(user::Rect* area) {
+bool KnownWorkArea(user::Rect* area) {
     const struct {
         const char* wm;
         const char* monitors;
@@ -265,7 +265,7 @@ std::string Misplaced(const user::Rect& frame, const user::Rect& area) {
 TEST(Desktop, TheWindowedViewsFrameOpensCentredOnThePrimaryMonitorsWorkArea) {
     if (!user::OnXorg()) GTEST_SKIP() << kNeedsXorg;
     user::Rect area;
-    if (!PrimaryWorkArea(&area))
+    if (!KnownWorkArea(&area))
         GTEST_SKIP() << "no known work area for GD_WM=" << user::Env("GD_WM")
                      << " GD_MONITORS=" << user::Env("GD_MONITORS");
     user::Size desktop;
