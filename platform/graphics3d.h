@@ -4,7 +4,8 @@
 struct TGlobal {
     // mode 1 fullscreen: switches the primary monitor to its width x height mode whose refresh
     // rate is nearest rate Hz (the other monitors stay as they are; depth is the X screen's) and
-    // covers that monitor. mode 2: a window of that client size centred on the primary monitor.
+    // covers that monitor. mode 2: a window of that client size whose frame, where a window
+    // manager adds one, is centred on the primary monitor's work area.
     // flags -1: double buffer, depth, accumulation.
     // Returns false, with the reason in DisplayError(), when the display cannot be opened.
     static bool Graphics3D(int width, int height, int depth = 0, int mode = 0, int rate = 60,
