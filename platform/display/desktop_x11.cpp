@@ -8,10 +8,14 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The longest a manager is waited for.
+constexpr auto kManagerWait = std::chrono::seconds(1);
 
 Atom XAtom(Display* display, const char* name) {
     return XInternAtom(display, name, False);
@@ -179,6 +183,21 @@ void CutStruts(Display* display, Window window, const DesktopRect& screen,
     }
 }
 
+// True when a window manager runs that names the feature among those it supports.
+bool ManagerSupports(Display* display, int screen, const char* feature) {
+    XErrorTrap quiet(display); // windows come and go while we read them
+    Window root = RootWindow(display, screen);
+    if (!ManagerRunning(display, root)) return false;
+    unsigned long got = 0;
+    std::vector<long> supported(512);
+    if (!ReadCardinals(display, root, XAtom(display, "_NET_SUPPORTED"), XA_ATOM, supported.data(),
+                       supported.size(), &got))
+        return false;
+    long wanted = long(XAtom(display, feature));
+    return std::find(supported.begin(), supported.begin() + long(got), wanted) !=
+           supported.begin() + long(got);
+}
+
 } // namespace
 
 // On one monitor _NET_WORKAREA alone would do, but a manager reports one rectangle for the
@@ -212,25 +231,48 @@ DesktopRect PrimaryWorkArea(Display* display, int screen) {
     return Empty(area) ? monitor : area;
 }
 
-bool ManagerReportsFrames(Display* display, int screen) {
-    XErrorTrap quiet(display); // windows come and go while we read them
-    Window root = RootWindow(display, screen);
-    if (!ManagerRunning(display, root)) return false;
-    unsigned long got = 0;
-    std::vector<long> supported(512);
-    if (!ReadCardinals(display, root, XAtom(display, "_NET_SUPPORTED"), XA_ATOM, supported.data(),
-                       supported.size(), &got))
-        return false;
-    long frameExtents = long(XAtom(display, "_NET_FRAME_EXTENTS"));
-    return std::find(supported.begin(), supported.begin() + long(got), frameExtents) !=
-           supported.begin() + long(got);
+DesktopPoint CentreOn(const DesktopRect& area, int width, int height) {
+    return {area.x + std::max(0, (area.width - width) / 2),
+            area.y + std::max(0, (area.height - height) / 2)};
 }
 
-bool ReadFrameExtents(Display* display, unsigned long window, long extents[4]) {
-    unsigned long got = 0;
-    return ReadCardinals(display, window, XAtom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL,
-                         extents, 4, &got) &&
-           got == 4;
+bool WaitFrameExtents(Display* display, int screen, unsigned long window, void (*pause)(),
+                      FrameExtents* frame) {
+    if (!ManagerSupports(display, screen, "_NET_FRAME_EXTENTS")) return false;
+    const auto deadline = std::chrono::steady_clock::now() + kManagerWait;
+    for (;;) {
+        long e[4];
+        unsigned long got = 0;
+        if (ReadCardinals(display, window, XAtom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL, e, 4,
+                          &got) &&
+            got == 4) {
+            *frame = {int(e[0]), int(e[1]), int(e[2]), int(e[3])};
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pause();
+    }
+}
+
+void CentreFrameOn(Display* display, int screen, unsigned long window, const DesktopRect& area,
+                   void (*pause)()) {
+    if (!ManagerSupports(display, screen, "_NET_REQUEST_FRAME_EXTENTS")) return;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XAtom(display, "_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(display, RootWindow(display, screen), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    FrameExtents e;
+    XWindowAttributes attributes;
+    if (!WaitFrameExtents(display, screen, window, pause, &e) ||
+        !XGetWindowAttributes(display, window, &attributes))
+        return;
+    const DesktopPoint frame =
+        CentreOn(area, attributes.width + e.left + e.right, attributes.height + e.top + e.bottom);
+    XMoveWindow(display, window, frame.x, frame.y);
+    XFlush(display);
 }
 
 void SetFixedWindowHints(Display* display, unsigned long window) {

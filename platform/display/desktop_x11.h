@@ -1,9 +1,10 @@
 #pragma once
 
 // What the X desktop says about itself and what we tell it about our windows: the primary
-// monitor's work area, the frames a window manager adds, and the hints that make a window a
-// fixed-size one with the program's identity. Plain Xlib on a connection the caller owns; no
-// state, no toolkit.
+// monitor's work area, the frames a window manager adds and where a window goes on that area,
+// and the hints that make a window a fixed-size one with the program's identity. Plain Xlib on
+// a connection the caller owns; no state, no toolkit: the caller's pause lets its toolkit run
+// while the manager is waited for.
 
 struct _XDisplay;
 
@@ -16,10 +17,33 @@ struct DesktopRect {
 // manager, the whole primary monitor; without XRandR monitors, the whole screen.
 DesktopRect PrimaryWorkArea(_XDisplay* display, int screen);
 
-// True when a window manager runs that reports the frames it adds (_NET_FRAME_EXTENTS).
-bool ManagerReportsFrames(_XDisplay* display, int screen);
-// The frame around a managed window: left, right, top, bottom; false while not set.
-bool ReadFrameExtents(_XDisplay* display, unsigned long window, long extents[4]);
+// Where a width x height rectangle goes to be centred on the area. Along an axis where it is
+// larger than the area it starts at the area's edge instead, so that a frame's title bar stays
+// on the area.
+struct DesktopPoint {
+    int x = 0, y = 0;
+};
+DesktopPoint CentreOn(const DesktopRect& area, int width, int height);
+
+// What the manager's frame adds around a window on each side.
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+// The frame around a window (_NET_FRAME_EXTENTS). The manager sets it when it takes the window
+// over, or when asked before, so this reads it again after each call of pause, for up to a
+// second. False without a manager that reports frames, or when none came in time.
+bool WaitFrameExtents(_XDisplay* display, int screen, unsigned long window, void (*pause)(),
+                      FrameExtents* frame);
+
+// Places a window that is not mapped yet so that the frame the manager will put around it is
+// centred on the area, as CentreOn places it. The manager is asked beforehand what that frame
+// will be (_NET_REQUEST_FRAME_EXTENTS): some (icewm) keep a window moved once mapped from
+// leaving the area with its client, not its frame, so a frame larger than the area would lose
+// its title bar. The window's gravity must be X's default (NorthWest), by which the window's
+// place becomes the frame's top-left corner when it is mapped. Without a manager that tells,
+// the window stays where it is.
+void CentreFrameOn(_XDisplay* display, int screen, unsigned long window, const DesktopRect& area,
+                   void (*pause)());
 
 // A fixed-size top-level window with a title bar and a close box, and nothing else to offer:
 // no minimise, maximise or resize (_MOTIF_WM_HINTS). The manager reads these when it takes the

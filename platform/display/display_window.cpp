@@ -1,5 +1,6 @@
 #include "display_window.h"
 
+#include "desktop_x11.h"
 #include "display_config.h"
 #include "display_watcher.h"
 #include "graphics_target.h"
@@ -153,15 +154,13 @@ void SetBufferAttributes(int buffers, bool accumulation) {
 }
 
 // A fresh reading of the monitors through a connection of the moment (Xlib's figures of a
-// screen are those of when it connected), and for fullscreen the primary monitor's mode of
-// width x height nearest rate Hz; false without XRandR, without a lit monitor or without the
-// mode.
-bool ReadDesktop(int width, int height, int rate, OutputMode* mode) {
+// screen are those of when it connected), and the primary monitor's mode of width x height
+// nearest rate Hz; false without XRandR, without a lit monitor or without the mode.
+bool ReadMonitors(int width, int height, int rate, OutputMode* mode) {
     Display* fresh = XOpenDisplay(nullptr);
-    const bool ok =
-        fresh && ReadDisplayConfig(fresh, &monitorSwitch.monitors) &&
-        monitorSwitch.monitors.primary >= 0 &&
-        (!mode || FindPrimaryMode(fresh, monitorSwitch.monitors, width, height, rate, mode));
+    const bool ok = fresh && ReadDisplayConfig(fresh, &monitorSwitch.monitors) &&
+                    monitorSwitch.monitors.primary >= 0 &&
+                    FindPrimaryMode(fresh, monitorSwitch.monitors, width, height, rate, mode);
     if (fresh) XCloseDisplay(fresh);
     return ok;
 }
@@ -197,6 +196,29 @@ Display* MarkFullscreen(SDL_Window* sdlWindow, Window* xWindow) {
 // Tells this program's switches from other programs' in the record they share.
 unsigned long SwitcherToken() {
     return (std::random_device{}() & 0x7fffffffu) | 1u;
+}
+
+// The primary monitor's work area, read as the dialog reads it, through a connection of the
+// moment; false without an X display.
+bool ReadWorkArea(DesktopRect* area) {
+    Display* fresh = XOpenDisplay(nullptr);
+    if (!fresh) return false;
+    *area = PrimaryWorkArea(fresh, DefaultScreen(fresh));
+    XCloseDisplay(fresh);
+    return true;
+}
+
+// With a window manager the frame, not the window, is centred on the work area. SDL leaves the
+// window's gravity at X's default, as that needs.
+void CentreFrame(const DesktopRect& workArea) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (workArea.width <= 0 || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* sdlDisplay = info.info.x11.display;
+    CentreFrameOn(sdlDisplay, DefaultScreen(sdlDisplay), info.info.x11.window, workArea,
+                  [] { SDL_Delay(1); });
 }
 
 int RefreshRate() {
@@ -235,18 +257,20 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
 
     const bool fullscreen = mode == kFullscreenMode;
     // Fullscreen shows the primary monitor in the mode asked for, from its corner; a window
-    // opens centred on it.
+    // opens centred on its work area.
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     OutputMode chosen;
+    DesktopRect workArea;
     const std::string asked = std::to_string(width) + "x" + std::to_string(height);
     if (fullscreen) {
-        if (!ReadDesktop(width, height, rate, &chosen))
+        if (!ReadMonitors(width, height, rate, &chosen))
             return Fail("no display mode " + asked + " at " + std::to_string(rate) + " Hz");
         x = PrimaryCrtc().x;
         y = PrimaryCrtc().y;
-    } else if (ReadDesktop(width, height, rate, nullptr)) {
-        x = PrimaryCrtc().x + (PrimaryCrtc().width - width) / 2;
-        y = PrimaryCrtc().y + (PrimaryCrtc().height - height) / 2;
+    } else if (ReadWorkArea(&workArea)) {
+        const DesktopPoint at = CentreOn(workArea, width, height);
+        x = at.x;
+        y = at.y;
     }
 
     // A window of our own needs no compositor bypass; a fullscreen one gains from it.
@@ -286,6 +310,7 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
         }
         StartFollowingMonitors(DisplayString(sdlDisplay));
     }
+    if (!fullscreen) CentreFrame(workArea);
     SDL_ShowWindow(window);
     SDL_GL_MakeCurrent(window, context);
 

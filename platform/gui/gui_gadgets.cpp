@@ -64,26 +64,22 @@ void ShowWithIdentity(Fl_Window* window) {
     XFlush(fl_display);
 }
 
-// The frame the manager put around a mapped window. It sets it when it takes the window over,
-// so this waits a moment for it.
-bool WaitFrameExtents(Fl_Window* window, long extents[4]) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (ReadFrameExtents(fl_display, fl_xid(window), extents)) return true;
-        Fl::wait(0.005);
-    }
-    return false;
+// A wait that lets FLTK handle what comes meanwhile.
+void PauseInToolkit() {
+    Fl::wait(0.005);
 }
 
-// The window's size is its outer size where the manager tells its frame: the client area is
-// what the frame leaves, and the frame's top-left corner goes to (x, y). FLTK writes its own
-// Motif hints again with the new size; ours replace them as before.
-void FitFrame(Fl_Window* window, int x, int y, int w, int h) {
-    long e[4];
-    if (!ManagerReportsFrames(fl_display, fl_screen) || !WaitFrameExtents(window, e)) return;
-    int clientW = w - int(e[0] + e[1]), clientH = h - int(e[2] + e[3]);
+// The outer size is (w, h) where the manager tells its frame, and the frame's top-left corner
+// goes to (x, y): the client area is what the frame leaves. FLTK writes its own Motif hints
+// again with the new size; ours replace them as before.
+void SetOuterGeometry(Fl_Window* window, int x, int y, int w, int h) {
+    FrameExtents e;
+    if (!WaitFrameExtents(fl_display, fl_screen, fl_xid(window), PauseInToolkit, &e)) return;
+    int clientW = w - (e.left + e.right), clientH = h - (e.top + e.bottom);
     if (clientW < 1 || clientH < 1) return;
+    // FLTK gives its windows StaticGravity: the position it moves to is the client area's.
     XGrabServer(fl_display);
-    window->resize(x + int(e[0]), y + int(e[2]), clientW, clientH);
+    window->resize(x + e.left, y + e.top, clientW, clientH);
     SetFixedWindowHints(fl_display, fl_xid(window));
     XUngrabServer(fl_display);
     Fl::flush();
@@ -106,7 +102,7 @@ TGadget* CreateWindow(const std::string& text, int x, int y, int w, int h) {
     Fl_Window* window = MakeWindow(text, x, y, w, h, gadget);
     gadget->impl->widget = window;
     ShowWithIdentity(window);
-    FitFrame(window, x, y, w, h);
+    SetOuterGeometry(window, x, y, w, h);
     return gadget;
 }
 

@@ -1,8 +1,9 @@
 // The program on the desktops people have: one monitor or two with the primary one off the
 // origin, with a window manager or none (the X server's set-up is in GD_MONITORS and GD_WM).
-// Fullscreen must cover the primary monitor from its corner, a window must open centred on it,
-// and every way the program ends must give every monitor back its mode, place and rate, with
-// no X error on the way and the server answering other clients all the while.
+// Fullscreen must cover the primary monitor from its corner, a window's frame must open centred
+// on that monitor's work area, and every way the program ends must give every monitor back its
+// mode, place and rate, with no X error on the way and the server answering other clients all
+// the while.
 
 #include "harness.h"
 #include "monitors.h"
@@ -153,36 +154,91 @@ TEST(Desktop, SignalsInFullscreenLeaveEveryMonitorAsBefore) {
 
 // ---- windowed ----
 
-TEST(Desktop, TheWindowedViewOpensCentredOnThePrimaryMonitor) {
+// The primary monitor's work area on each of run-with-x.sh's desktops: the whole monitor
+// without a task bar, less the top 26 lines where icewm keeps its own.
+bool KnownWorkArea(user::Rect* area) {
+    const struct {
+        const char* wm;
+        const char* monitors;
+        user::Rect area;
+    } cases[] = {
+        {"none", "1", {0, 0, 1920, 1080}},       {"openbox", "1", {0, 0, 1920, 1080}},
+        {"icewm", "1", {0, 26, 1920, 1054}},     {"none", "2", {1280, 0, 1920, 1080}},
+        {"openbox", "2", {1280, 0, 1920, 1080}}, {"icewm", "2", {1280, 26, 1920, 1054}},
+    };
+    for (const auto& c : cases)
+        if (user::Env("GD_WM") == c.wm && user::Env("GD_MONITORS") == c.monitors) *area = c.area;
+    return area->width > 0;
+}
+
+// Where a frame of `size` lies along one axis of the work area: centred where it fits (to a
+// pixel, as an odd difference cannot be halved), else from the area's start, so that the title
+// bar stays where the user can reach it. "" when it lies there.
+std::string Misplaced(const char* axis, int position, int size, int areaStart, int areaSize) {
+    const bool placed = size <= areaSize
+                            ? std::abs(2 * position + size - (2 * areaStart + areaSize)) <= 1
+                            : position == areaStart;
+    if (placed) return "";
+    return std::string(axis) + " " + std::to_string(position) + " for a frame of " +
+           std::to_string(size) + " on " + std::to_string(areaStart) + "+" +
+           std::to_string(areaSize) + "; ";
+}
+
+std::string Misplaced(const user::Rect& frame, const user::Rect& area) {
+    return Misplaced("x", frame.x, frame.width, area.x, area.width) +
+           Misplaced("y", frame.y, frame.height, area.y, area.height);
+}
+
+// The view's frame, title bar and borders included, opens centred on the primary monitor's
+// work area, as the dialog's does; without a window manager there is no frame and the window
+// itself is centred. The desktop's own size is more than icewm's work area leaves, and its
+// frame more than any desktop's: the title bar then stays at the area's top-left.
+TEST(Desktop, TheWindowedViewsFrameOpensCentredOnThePrimaryMonitorsWorkArea) {
     if (!user::OnXorg()) GTEST_SKIP() << kNeedsXorg;
+    user::Rect area;
+    if (!KnownWorkArea(&area))
+        GTEST_SKIP() << "no known work area for GD_WM=" << user::Env("GD_WM")
+                     << " GD_MONITORS=" << user::Env("GD_MONITORS");
+    user::Size desktop;
+    const std::vector<user::Size> listed = user::ExpectedResolutions(&desktop);
+    const auto item = [&](user::Size size) {
+        return int(std::find(listed.begin(), listed.end(), size) - listed.begin());
+    };
+    ASSERT_LT(item(desktop), int(listed.size()));
     const user::Monitor primary = user::PrimaryMonitor();
-    user::Program program = user::Launch({GD_PROGRAM});
-    user::WindowId dialog = user::WaitDialog(program);
-    ASSERT_NE(dialog, 0u) << user::Describe(program);
-    ASSERT_TRUE(user::MoveInResolutionList(dialog, kToTheLastItem))
-        << user::Describe(program); // smaller than the monitor
-    user::ClickControl(dialog, user::Control::Windowed);
-    user::ClickControl(dialog, user::Control::Launch);
-    user::WindowId view = 0;
-    ASSERT_TRUE(user::WaitFor(
-        [&] {
-            view = user::FindView();
-            return view && user::ShowsStar(view);
-        },
-        30))
-        << user::Describe(program);
+    // The smallest, one of odd width and the desktop's own.
+    for (const user::Size size : {listed.back(), user::Size{1366, 768}, desktop}) {
+        SCOPED_TRACE(testing::Message() << size);
+        ASSERT_LT(item(size), int(listed.size())) << size << " is not listed";
+        user::Program program = user::Launch({GD_PROGRAM});
+        const user::WindowId dialog = user::WaitDialog(program);
+        ASSERT_NE(dialog, 0u) << user::Describe(program);
+        if (size != desktop) {
+            ASSERT_TRUE(user::MoveInResolutionList(dialog, item(size) - item(desktop)))
+                << user::Describe(program);
+        }
+        user::ClickControl(dialog, user::Control::Windowed);
+        user::ClickControl(dialog, user::Control::Launch);
+        const user::WindowId view = user::WaitView(program);
+        ASSERT_NE(view, 0u) << user::Describe(program);
 
-    // Centred as a client area; a window manager's frame may shift it by its own size.
-    const user::Rect r = user::ClientRect(view), m = primary.area;
-    EXPECT_LT(std::abs(r.x + r.width / 2 - (m.x + m.width / 2)), 30) << r.x << "," << r.y;
-    EXPECT_LT(std::abs(r.y + r.height / 2 - (m.y + m.height / 2)), 30) << r.x << "," << r.y;
-    EXPECT_EQ(user::PrimaryMonitor().mode, primary.mode) << "a window switches no mode";
+        // Read at once: the frame opens there, it does not move there later.
+        const user::Rect frame = user::FrameRect(view), client = user::ClientRect(view);
+        EXPECT_EQ(Misplaced(frame, area), "")
+            << "frame " << frame.width << "x" << frame.height << "+" << frame.x << "+" << frame.y;
+        EXPECT_EQ(client.width, size.width);
+        EXPECT_EQ(client.height, size.height);
+        if (user::HasWindowManager()) {
+            EXPECT_LT(frame.y, client.y) << "no title bar";
+        }
+        EXPECT_EQ(user::PrimaryMonitor().mode, primary.mode) << "a window switches no mode";
 
-    user::Activate(view);
-    user::PressKey(XK_Escape);
-    int status = -1;
-    EXPECT_TRUE(user::WaitExit(program, 10, &status));
-    EXPECT_EQ(status, 0) << user::Describe(program);
+        user::Activate(view);
+        user::PressKey(XK_Escape);
+        int status = -1;
+        EXPECT_TRUE(user::WaitExit(program, 10, &status));
+        EXPECT_EQ(status, 0) << user::Describe(program);
+    }
 }
 
 } // namespace
