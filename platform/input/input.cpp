@@ -9,6 +9,7 @@
 
 #include "display_window.h"
 #include "key_codes.h"
+#include "platform_reset.h"
 #include "system.h"
 #include "window_fit.h"
 
@@ -18,9 +19,14 @@
 
 namespace {
 
-// The buttons that SDL reports held: while any is, SDL keeps reporting the pointer outside
-// the window too.
-unsigned heldButtons = 0;
+struct PointerState {
+    // The buttons that SDL reports held: while any is, SDL keeps reporting the pointer outside
+    // the window too.
+    unsigned heldButtons = 0;
+};
+PointerState pointer;
+
+const bool resetAdded = AddResetStep([] { pointer = {}; });
 
 void HandleXKey(const XKeyEvent& e) {
     // The symbol of the key's first level in the current group: Shift does not change the code.
@@ -47,7 +53,7 @@ int Button(Uint8 sdlButton) {
 // In display pixels; beyond the display only while a held button keeps the pointer reporting.
 void PointerAt(int windowX, int windowY) {
     int x, y;
-    WindowToDisplayPixels(windowX, windowY, heldButtons != 0, &x, &y);
+    WindowToDisplayPixels(windowX, windowY, pointer.heldButtons != 0, &x, &y);
     InputMouseMove(x, y);
 }
 
@@ -68,8 +74,9 @@ void HandleEvent(const SDL_Event& e) {
         if (int button = Button(e.button.button)) {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             InputMouseButton(button, down);
-            heldButtons = down ? heldButtons | 1u << button : heldButtons & ~(1u << button);
-            SDL_CaptureMouse(heldButtons ? SDL_TRUE : SDL_FALSE);
+            pointer.heldButtons =
+                down ? pointer.heldButtons | 1u << button : pointer.heldButtons & ~(1u << button);
+            SDL_CaptureMouse(pointer.heldButtons ? SDL_TRUE : SDL_FALSE);
         }
         break;
     case SDL_WINDOWEVENT:
@@ -103,7 +110,7 @@ void DropPendingEvents() {
         SDL_FlushEvent(SDL_SYSWMEVENT);
         SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
     }
-    heldButtons = 0;
+    pointer.heldButtons = 0;
 }
 
 } // namespace
