@@ -90,6 +90,8 @@ struct TGUIDriver {
 // reports an empty work area.
 bool StartGUI();
 const char* GUIError();
+// The toolkit's X connection once StartGUI has opened it; null before, and without a display.
+struct _XDisplay* GUIConnection();
 
 TGadget* Desktop();
 TGraphics* CanvasGraphics(TGadget* canvas);
@@ -103,3 +105,8 @@ int WaitEvent();
 int PollEvent();
 void* EventSource();
 void PostEvent(int id, void* source);
+
+// Runs task once, the first time the event wait is about to sleep after a canvas has shown a
+// picture on the screen (swapped while its window is viewable): for work that would otherwise
+// keep the user from seeing the window.
+void AfterFirstPicture(void (*task)());

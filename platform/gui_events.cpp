@@ -22,8 +22,18 @@ struct EventQueue {
     std::deque<Event> pending;
     void* currentSource = nullptr;
     bool sourcesStarted = false;
+    void (*afterFirstPicture)() = nullptr;
+    bool pictureShown = false;
 };
 EventQueue queue;
+
+// Before the wait sleeps, once a picture is on the screen.
+void RunAfterFirstPicture() {
+    if (!queue.afterFirstPicture || !queue.pictureShown) return;
+    void (*task)() = queue.afterFirstPicture;
+    queue.afterFirstPicture = nullptr;
+    task();
+}
 
 void OnTerminateFd(int fd, void*) {
     // The descriptor stays readable; one request is enough.
@@ -93,6 +103,7 @@ int WaitEvent() {
         // Repaints queue their GadgetPaint here; only then is it time to sleep.
         Fl::flush();
         if (!queue.pending.empty()) break;
+        RunAfterFirstPicture();
         // Fl::wait() without a time returns at once while no window is shown.
         Fl::wait(1e20);
     }
@@ -107,4 +118,17 @@ int PollEvent() {
 
 void* EventSource() {
     return queue.currentSource;
+}
+
+void AfterFirstPicture(void (*task)()) {
+    queue.afterFirstPicture = task;
+    queue.pictureShown = false;
+}
+
+bool AwaitingFirstPicture() {
+    return queue.afterFirstPicture && !queue.pictureShown;
+}
+
+void FirstPictureShown() {
+    queue.pictureShown = true;
 }

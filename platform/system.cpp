@@ -1,7 +1,5 @@
 #include "system.h"
 
-#include "display_watcher.h"
-
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -60,7 +58,7 @@ std::string ExecutablePath(const char* argv0) {
 
 } // namespace
 
-void StartPlatform(const char* argv0) {
+void StartSystem(const char* argv0) {
     const std::string appFile = ExecutablePath(argv0);
     size_t slash = appFile.rfind('/');
     const std::string appDir =
@@ -68,8 +66,6 @@ void StartPlatform(const char* argv0) {
     // Should the folder be unreachable, relative asset paths resolve where we were started;
     // the dialog copes with a missing logo.
     [[maybe_unused]] int changed = chdir(appDir.c_str());
-    // Forked first, while this is the only thread and nothing is connected or caught yet.
-    StartDisplayWatcher();
 
     if (pipe(signalPipe) == 0) {
         for (int fd : signalPipe) {
