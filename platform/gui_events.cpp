@@ -5,6 +5,7 @@
 #include "system.h"
 
 #include <FL/Fl.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <deque>
@@ -27,9 +28,11 @@ struct EventQueue {
 };
 EventQueue queue;
 
-// Before the wait sleeps, once a picture is on the screen.
+// Before the wait sleeps, once a picture is on the screen and no X event waits to be handled:
+// the work would hold up what that event draws.
 void RunAfterFirstPicture() {
     if (!queue.afterFirstPicture || !queue.pictureShown) return;
+    if (fl_display && XPending(fl_display)) return;
     void (*task)() = queue.afterFirstPicture;
     queue.afterFirstPicture = nullptr;
     task();
