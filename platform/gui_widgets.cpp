@@ -19,6 +19,8 @@
 #include <GL/glx.h>
 
 #include <algorithm>
+#include <dlfcn.h>
+#include <link.h>
 
 namespace {
 
@@ -91,6 +93,17 @@ Display* OpenCanvasConnection() {
 
 void CloseCanvasConnection() {
     if (--canvasConnection.canvases > 0) return;
+    // Every library loaded so far, Mesa's driver among them, stays loaded to the end: Mesa
+    // unloads its driver with the last connection that uses it, the 3D display would load it
+    // again, and the caches it keeps in its own statics would be left unreachable, for the leak
+    // checks to report at the exit.
+    dl_iterate_phdr(
+        [](dl_phdr_info* library, size_t, void*) {
+            if (*library->dlpi_name)
+                dlopen(library->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
     XCloseDisplay(canvasConnection.display);
     canvasConnection.display = nullptr;
 }

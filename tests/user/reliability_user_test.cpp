@@ -463,9 +463,6 @@ TEST(Memcheck, DialogLaunchFramesAndEscapeShowNoInvalidAccessAndNoLeak) {
                                      "--show-leak-kinds=definite",
                                      "--error-exitcode=99",
                                      "--num-callers=40",
-                                     // Mesa's driver is unloaded before the leak check; its
-                                     // names tell its frames to the suppressions.
-                                     "--keep-debuginfo=yes",
                                      "--gen-suppressions=all",
                                      "--log-file=" + (logs / "%p.log").string()};
     for (const std::string& file : Split(suppressions, ':'))
