@@ -14,6 +14,12 @@ struct TGlobal {
     static void RenderWorld();
 };
 
+// Starts SDL's video once, whoever asks first, with what it needs to be told beforehand: the
+// ending signals stay ours, and its windows' class is AppName(). False, with SDL's reason in
+// SDL_GetError, when there is no display to show anything on. Opening the display starts it
+// unless the start-up has already (startup.h).
+bool StartVideo();
+
 const char* DisplayError();
 bool DisplayOpen();
 struct SDL_Window* DisplayWindow();

@@ -2,9 +2,10 @@
 
 #include <vector>
 
-// The display's modes, as SDL reports them for the primary display, and the desktop's size:
-// read once and kept. Tests may steer both through the override below. Switching modes is the
-// display's (graphics3d.h).
+// The display's modes and the desktop's size: the primary monitor's, read once through XRandR
+// on the GUI toolkit's connection (or one of its own when the toolkit has none) and kept, in the
+// order and with the whole refresh rates SDL gives that monitor. It starts no SDL video. Tests may
+// steer both through the override below. Switching modes is the display's (graphics3d.h).
 
 struct TGraphicsMode {
     int width, height, depth, hertz;

@@ -5,6 +5,7 @@
 #include "system.h"
 
 #include <FL/Fl.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <deque>
@@ -22,8 +23,20 @@ struct EventQueue {
     std::deque<Event> pending;
     void* currentSource = nullptr;
     bool sourcesStarted = false;
+    void (*afterFirstPicture)() = nullptr;
+    bool pictureShown = false;
 };
 EventQueue queue;
+
+// Before the wait sleeps, once a picture is on the screen and no X event waits to be handled:
+// the work would hold up what that event draws.
+void RunAfterFirstPicture() {
+    if (!queue.afterFirstPicture || !queue.pictureShown) return;
+    if (fl_display && XPending(fl_display)) return;
+    void (*task)() = queue.afterFirstPicture;
+    queue.afterFirstPicture = nullptr;
+    task();
+}
 
 void OnTerminateFd(int fd, void*) {
     // The descriptor stays readable; one request is enough.
@@ -93,6 +106,7 @@ int WaitEvent() {
         // Repaints queue their GadgetPaint here; only then is it time to sleep.
         Fl::flush();
         if (!queue.pending.empty()) break;
+        RunAfterFirstPicture();
         // Fl::wait() without a time returns at once while no window is shown.
         Fl::wait(1e20);
     }
@@ -107,4 +121,17 @@ int PollEvent() {
 
 void* EventSource() {
     return queue.currentSource;
+}
+
+void AfterFirstPicture(void (*task)()) {
+    queue.afterFirstPicture = task;
+    queue.pictureShown = false;
+}
+
+bool AwaitingFirstPicture() {
+    return queue.afterFirstPicture && !queue.pictureShown;
+}
+
+void FirstPictureShown() {
+    queue.pictureShown = true;
 }

@@ -146,6 +146,10 @@ const char* GUIError() {
     return toolkit.error.c_str();
 }
 
+Display* GUIConnection() {
+    return fl_display;
+}
+
 TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int x, int y, int w,
                                   int h, TGadget* group, int style) {
     StartToolkitOnce();
