@@ -1,8 +1,9 @@
 #include "run_sequence.h"
+#include "startup.h"
 #include "system.h"
 
 int main(int, char** argv) {
-    StartPlatform(argv[0]);
     AppName("gravity-demo");
+    StartPlatform(argv[0]);
     RunProgram();
 }

@@ -4,7 +4,7 @@
 #   bench/run.sh [build-dir]                      RelWithDebInfo in build-bench by default
 #   BUILD_TYPE=Release bench/run.sh build-release
 # Shorter or longer runs: FRAMES (unpaced frames a row, 3000), PACED_SECONDS (a row, 10),
-# STARTUP_TRIALS (10), IDLE_SECONDS (a stretch, 10), IDLE_ROUNDS (3).
+# STARTUP_TRIALS (13), IDLE_SECONDS (a stretch, 10), IDLE_ROUNDS (3).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -40,7 +40,7 @@ echo "== frames: empty, plain GL, program (unpaced, then paced)"
 
 echo
 echo "== start-up"
-"$with_x" --xorg --wm -- "$bench/startup_bench" "${STARTUP_TRIALS:-10}"
+"$with_x" --xorg --wm -- "$bench/startup_bench" "${STARTUP_TRIALS:-13}"
 
 echo
 echo "== dialog at rest"

@@ -114,26 +114,6 @@ bool Fail(std::string reason) {
     return false;
 }
 
-bool StartVideo() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the ending signals are ours
-        if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    }
-    // Without a display SDL falls back to drivers that show nothing.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        SDL_SetError("no display found");
-        return false;
-    }
-    // SDL's windows and its X connection are closed at exit. It switches no modes: ours are
-    // restored by EndGraphics and, should the process die, by the display watcher.
-    static bool quitAtExit = false;
-    if (!quitAtExit) std::atexit(SDL_Quit);
-    quitAtExit = true;
-    return true;
-}
-
 void SetBufferAttributes(int buffers, bool accumulation) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -246,6 +226,26 @@ void ResetDisplayWindow() {
 const bool resetAdded = AddResetStep(ResetDisplayWindow);
 
 } // namespace
+
+bool StartVideo() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the ending signals are ours
+        if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_SetError("no display found");
+        return false;
+    }
+    // SDL's windows and its X connection are closed at exit. It switches no modes: ours are
+    // undone by EndGraphics and, should the process die, by the display watcher.
+    static bool quitAtExit = false;
+    if (!quitAtExit) std::atexit(SDL_Quit);
+    quitAtExit = true;
+    return true;
+}
 
 bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     CloseDisplay();

@@ -2,7 +2,11 @@
 
 #include "platform_reset.h"
 
-#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -13,8 +17,12 @@ struct ModeList {
     int desktopWidth = 0, desktopHeight = 0;
 };
 
-bool overridden = false;
-ModeList overrideList;
+struct ModesState {
+    Display* connection = nullptr; // the GUI toolkit's, once it has handed it over
+    bool overridden = false;
+    ModeList overrideList;
+};
+ModesState state;
 
 // What the service reports of a raw list: 16 bits per pixel or more, at most kMaxModes.
 std::vector<TGraphicsMode> Admitted(const std::vector<TGraphicsMode>& raw) {
@@ -27,37 +35,134 @@ std::vector<TGraphicsMode> Admitted(const std::vector<TGraphicsMode>& raw) {
     return modes;
 }
 
-// Display 0 as SDL reports it, read once: the list does not change while the program runs.
+// The bits a pixel of the screen's format takes in whole bytes: 32 for a depth of 24 stored in
+// 32-bit pixels, 16 for a depth of 15 or 16.
+int PixelBits(Display* display, int screen) {
+    int bits = DefaultDepth(display, screen), count = 0;
+    XPixmapFormatValues* formats = bits == 24 ? XListPixmapFormats(display, &count) : nullptr;
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == 24) bits = formats[i].bits_per_pixel;
+    if (formats) XFree(formats);
+    return (bits + 7) / 8 * 8;
+}
+
+// The output whose modes the list shows, with its CRTC: the primary output when it is lit,
+// else the first lit one in the server's order.
+bool ListedOutput(Display* display, XRRScreenResources* resources, RROutput* output,
+                  XRRCrtcInfo** crtc) {
+    const RROutput primary = XRRGetOutputPrimary(display, DefaultRootWindow(display));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int o = 0; o < resources->noutput; ++o) {
+            if (pass == 0 && resources->outputs[o] != primary) continue;
+            XRROutputInfo* info = XRRGetOutputInfo(display, resources, resources->outputs[o]);
+            const bool lit = info && info->crtc && info->connection != RR_Disconnected;
+            *crtc = lit ? XRRGetCrtcInfo(display, resources, info->crtc) : nullptr;
+            if (info) XRRFreeOutputInfo(info);
+            if (*crtc) {
+                *output = resources->outputs[o];
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Refresh rates in whole hertz, rounded to the nearest; a 59.95 Hz mode counts as 60 Hz.
+int WholeHertz(const XRRModeInfo& info) {
+    const double lines = double(info.hTotal) * double(info.vTotal);
+    return lines > 0 ? int(std::round(double(info.dotClock) / lines)) : 0;
+}
+
+// The listed output's modes as SDL 2.26 reports those of its display 0, the one SDL opens the
+// view on: each size and whole refresh rate once, widest first, then highest, then fastest, all
+// at the screen's pixel format; sideways when the monitor is turned. Read with
+// XRRGetScreenResourcesCurrent, which does not make the server probe the outputs again.
+bool ReadOutputModes(Display* display, int pixelBits, ModeList& list) {
+    int eventBase, errorBase, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
+        !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 103)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    if (resources && resources->noutput == 0) {
+        // A server that has not probed its outputs yet: this once, the probing request.
+        XRRFreeScreenResources(resources);
+        resources = XRRGetScreenResources(display, root);
+    }
+    if (!resources) return false;
+    RROutput output = None;
+    XRRCrtcInfo* crtc = nullptr;
+    const bool found = ListedOutput(display, resources, &output, &crtc);
+    if (found) {
+        list.desktopWidth = int(crtc->width);
+        list.desktopHeight = int(crtc->height);
+        const bool sideways = (crtc->rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0;
+        XRRFreeCrtcInfo(crtc);
+        XRROutputInfo* info = XRRGetOutputInfo(display, resources, output);
+        for (int m = 0; info && m < info->nmode; ++m) {
+            const XRRModeInfo* mode = nullptr;
+            for (int i = 0; i < resources->nmode && !mode; ++i)
+                if (resources->modes[i].id == info->modes[m]) mode = &resources->modes[i];
+            if (!mode) continue;
+            const TGraphicsMode entry{int(sideways ? mode->height : mode->width),
+                                      int(sideways ? mode->width : mode->height), pixelBits,
+                                      WholeHertz(*mode)};
+            auto same = [&](const TGraphicsMode& m) {
+                return m.width == entry.width && m.height == entry.height && m.hertz == entry.hertz;
+            };
+            if (std::none_of(list.modes.begin(), list.modes.end(), same))
+                list.modes.push_back(entry);
+        }
+        if (info) XRRFreeOutputInfo(info);
+        std::sort(list.modes.begin(), list.modes.end(),
+                  [](const TGraphicsMode& a, const TGraphicsMode& b) {
+                      if (a.width != b.width) return a.width > b.width;
+                      if (a.height != b.height) return a.height > b.height;
+                      return a.hertz > b.hertz;
+                  });
+    }
+    XRRFreeScreenResources(resources);
+    return found;
+}
+
+ModeList ReadModes(Display* display) {
+    ModeList list;
+    const int screen = DefaultScreen(display);
+    const int pixelBits = PixelBits(display, screen);
+    if (!ReadOutputModes(display, pixelBits, list)) {
+        // Without XRandR's outputs, the screen as it is, at a rate nobody knows.
+        list = {};
+        list.desktopWidth = DisplayWidth(display, screen);
+        list.desktopHeight = DisplayHeight(display, screen);
+        list.modes.push_back({list.desktopWidth, list.desktopHeight, pixelBits, 0});
+    }
+    list.modes = Admitted(list.modes);
+    return list;
+}
+
+// Read once, on the toolkit's own connection when the dialog has opened it: the list does not
+// change while the program runs.
 const ModeList& SystemModes() {
     static const ModeList list = [] {
-        ModeList result;
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return result;
-        std::vector<TGraphicsMode> raw;
-        int count = SDL_GetNumDisplayModes(0);
-        for (int i = 0; i < count; ++i) {
-            SDL_DisplayMode mode;
-            if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-            raw.push_back(
-                {mode.w, mode.h, int(SDL_BYTESPERPIXEL(mode.format)) * 8, mode.refresh_rate});
-        }
-        result.modes = Admitted(raw);
-        SDL_DisplayMode desktop;
-        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-            result.desktopWidth = desktop.w;
-            result.desktopHeight = desktop.h;
-        }
-        return result;
+        if (state.connection) return ReadModes(state.connection);
+        Display* own = XOpenDisplay(nullptr);
+        if (!own) return ModeList{};
+        ModeList read = ReadModes(own);
+        XCloseDisplay(own);
+        return read;
     }();
     return list;
 }
 
 const ModeList& Modes() {
-    return overridden ? overrideList : SystemModes();
+    return state.overridden ? state.overrideList : SystemModes();
 }
 
-// What the system reports was read once and stays.
-const bool resetAdded = AddResetStep(ClearGraphicsModesOverride);
+// What the system reports was read once and stays, and so does the toolkit's connection.
+const bool resetAdded = AddResetStep([] {
+    state.overridden = false;
+    state.overrideList = {};
+});
 
 } // namespace
 
@@ -78,13 +183,12 @@ void DesktopSize(int& width, int& height) {
 
 void OverrideGraphicsModes(const std::vector<TGraphicsMode>& modes, int desktopWidth,
                            int desktopHeight) {
-    overridden = true;
-    overrideList.modes = Admitted(modes);
-    overrideList.desktopWidth = desktopWidth;
-    overrideList.desktopHeight = desktopHeight;
+    state.overridden = true;
+    state.overrideList.modes = Admitted(modes);
+    state.overrideList.desktopWidth = desktopWidth;
+    state.overrideList.desktopHeight = desktopHeight;
 }
 
-void ClearGraphicsModesOverride() {
-    overridden = false;
-    overrideList = {};
+void ReadModesThrough(Display* connection) {
+    state.connection = connection;
 }

@@ -2,9 +2,12 @@
 
 #include <vector>
 
-// The display's modes, as SDL reports them for the primary display, and the desktop's size:
-// read once and kept. Tests may steer both through the override below. Switching modes is the
-// display's (graphics3d.h).
+// The display's modes and the desktop's size: the primary monitor's, read once through XRandR
+// on the GUI toolkit's connection (or one of its own when the toolkit has none) and kept, in the
+// order and with the whole refresh rates SDL gives that monitor. It starts no SDL video. Tests may
+// steer both through the override below. Switching modes is the display's (display_window.h).
+
+struct _XDisplay;
 
 struct TGraphicsMode {
     int width, height, depth, hertz;
@@ -16,8 +19,11 @@ int CountGraphicsModes();
 TGraphicsMode GetGraphicsMode(int index);
 void DesktopSize(int& width, int& height);
 
-// Tests steer what the system reports (an empty list is a display without modes); clearing
-// the override returns to the real display.
+// Tests steer what the system reports (an empty list is a display without modes); ResetPlatform
+// returns to the real display.
 void OverrideGraphicsModes(const std::vector<TGraphicsMode>& modes, int desktopWidth,
                            int desktopHeight);
-void ClearGraphicsModesOverride();
+
+// The GUI toolkit hands its X connection over as it opens it, so that the modes are read there
+// and not on a connection of their own.
+void ReadModesThrough(_XDisplay* connection);

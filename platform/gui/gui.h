@@ -5,9 +5,11 @@
 // The GUI toolkit layer over FLTK: gadgets (the desktop, a window and the controls in it), the
 // event queue and timers. It places and identifies its windows on the X desktop (work area,
 // frames, class, icon) and reports failure to the caller; it prints nothing and never ends the
-// process. No layout beyond fixed positions, no resizing, no threads.
+// process. Canvases draw with OpenGL through an X connection of their own, which the last one
+// closes: the renderer behind it ends with the dialog. No layout beyond fixed positions, no
+// resizing, no threads.
 //   gui_gadgets.cpp  the gadget tree and what each gadget answers
-//   gui_widgets.cpp  the FLTK widgets behind the gadget classes
+//   gui_widgets.cpp  the FLTK widgets behind the gadget classes, the canvases' GLX
 //   gui_events.cpp   the event queue, WaitEvent and timers
 //   desktop_x11.cpp  work area, frame extents and window hints on X11
 
@@ -103,3 +105,8 @@ int WaitEvent();
 int PollEvent();
 void* EventSource();
 void PostEvent(int id, void* source);
+
+// Runs task once, the first time the event wait is about to sleep after a canvas has shown a
+// picture on the screen (swapped while its window is viewable): for work that would otherwise
+// keep the user from seeing the window.
+void AfterFirstPicture(void (*task)());

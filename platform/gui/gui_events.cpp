@@ -6,6 +6,7 @@
 #include "system.h"
 
 #include <FL/Fl.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <deque>
@@ -23,16 +24,29 @@ struct EventQueue {
     std::deque<Event> pending;
     void* currentSource = nullptr;
     bool sourcesStarted = false;
+    void (*afterFirstPicture)() = nullptr;
+    bool pictureShown = false;
 };
 EventQueue queue;
 
-// Pending events are dropped; the gadgets and timers are their owners' to free.
+// Pending events and a task waiting for the first picture are dropped; the gadgets and timers
+// are their owners' to free.
 void ResetEventQueue() {
     const int fd = TerminateSignalFd();
     if (queue.sourcesStarted && fd >= 0) Fl::remove_fd(fd);
     queue = {};
 }
 const bool resetAdded = AddResetStep(ResetEventQueue);
+
+// Before the wait sleeps, once a picture is on the screen and no X event waits to be handled:
+// the work would hold up what that event draws.
+void RunAfterFirstPicture() {
+    if (!queue.afterFirstPicture || !queue.pictureShown) return;
+    if (fl_display && XPending(fl_display)) return;
+    void (*task)() = queue.afterFirstPicture;
+    queue.afterFirstPicture = nullptr;
+    task();
+}
 
 void OnTerminateFd(int fd, void*) {
     // The descriptor stays readable; one request is enough.
@@ -102,6 +116,7 @@ int WaitEvent() {
         // Repaints queue their GadgetPaint here; only then is it time to sleep.
         Fl::flush();
         if (!queue.pending.empty()) break;
+        RunAfterFirstPicture();
         // Fl::wait() without a time returns at once while no window is shown.
         Fl::wait(1e20);
     }
@@ -116,4 +131,17 @@ int PollEvent() {
 
 void* EventSource() {
     return queue.currentSource;
+}
+
+void AfterFirstPicture(void (*task)()) {
+    queue.afterFirstPicture = task;
+    queue.pictureShown = false;
+}
+
+bool AwaitingFirstPicture() {
+    return queue.afterFirstPicture && !queue.pictureShown;
+}
+
+void FirstPictureShown() {
+    queue.pictureShown = true;
 }

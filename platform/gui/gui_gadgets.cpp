@@ -3,6 +3,7 @@
 // desktop's facts desktop_x11.cpp's.
 
 #include "desktop_x11.h"
+#include "graphics_modes.h"
 #include "gui.h"
 #include "gui_internal.h"
 #include "system.h"
@@ -46,6 +47,7 @@ bool OpenDisplay() {
     }
     fl_open_display(display);
     XSetIOErrorHandler(platformHandler);
+    ReadModesThrough(display);
     return true;
 }
 

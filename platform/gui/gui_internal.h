@@ -31,6 +31,10 @@ struct TGadgetImpl {
 void QueueEvent(int id, void* source, bool tick = false);
 // Drops the waiting events whose source is gone, and forgets the current one if it is.
 void DropEvents(const std::function<bool(void*)>& sourceGone);
+// True while a task waits for the first picture (AfterFirstPicture); a canvas that has shown
+// one says so.
+bool AwaitingFirstPicture();
+void FirstPictureShown();
 
 // ---- gui_widgets.cpp: FLTK widgets for the gadget classes ----
 

@@ -58,7 +58,7 @@ std::string ExecutablePath(const char* argv0) {
 
 } // namespace
 
-void StartPlatform(const char* argv0) {
+void StartSystem(const char* argv0) {
     const std::string appFile = ExecutablePath(argv0);
     size_t slash = appFile.rfind('/');
     const std::string appDir =
@@ -66,6 +66,7 @@ void StartPlatform(const char* argv0) {
     // Should the folder be unreachable, relative asset paths resolve where we were started;
     // the dialog copes with a missing logo.
     [[maybe_unused]] int changed = chdir(appDir.c_str());
+
     if (pipe(signalPipe) == 0) {
         for (int fd : signalPipe) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

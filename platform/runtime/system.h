@@ -2,12 +2,14 @@
 
 #include <string>
 
-// Start-up: makes the executable's folder the working directory and
-// installs the handling that turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into a close request.
-void StartPlatform(const char* argv0);
+// The runtime's start (StartPlatform runs it): makes the executable's folder the working
+// directory, turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into a close request, and puts in the
+// handling of X's errors and of a lost X server.
+void StartSystem(const char* argv0);
 
-// The program's name, given once at start-up: it begins every error line the platform or the
-// program prints, and it is the windows' class (WM_CLASS). "" until given.
+// The program's name, given before the platform starts: it begins every error line the platform
+// or the program prints, and it is both windows' class (WM_CLASS), whatever the executable is
+// called. "" until given.
 void AppName(const char* name);
 const char* AppName();
 // "name: reason" and a newline, as the program prints a reason to stderr.

@@ -1,12 +1,15 @@
 // The GUI layer on a real X server: timers, the event queue, radio groups, the combo box,
 // freeing windows, the canvas's paint requests and texts shown as typed.
 
+#include "draw2d.h"
+#include "flip.h"
 #include "graphics_target.h"
 #include "gui.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -222,6 +225,77 @@ TEST(Gui, CanvasAsksForPaintOnRequestAndDrawsInItsOwnGraphics) {
     window->CleanUp();
     EXPECT_NE(CurrentGraphics(), graphics) << "the freed canvas stayed the current target";
     SetGraphics(before);
+}
+
+// Paints the canvas as the dialog does on a GadgetPaint: its own graphics, drawn and flipped.
+void PaintCanvas(TGadget* canvas) {
+    TGraphics* before = CurrentGraphics();
+    SetGraphics(CanvasGraphics(canvas));
+    Begin2D();
+    Cls();
+    End2D();
+    Flip(1);
+    SetGraphics(before);
+}
+
+int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// The start-up's late work (SDL's video) waits for the first picture on the screen and then for
+// the first moment the event wait would sleep; it runs once.
+TEST(Gui, TheWorkAfterTheFirstPictureRunsOnceWhenTheWaitWouldSleep) {
+    static int runs = 0;
+    runs = 0;
+    AfterFirstPicture([] { ++runs; });
+    TGadget* window = Window();
+    TGadget* canvas = TGUIDriver::CreateGadget(GADGET_CANVAS, "", 0, 0, 64, 32, window, 0);
+    TTimer* timer = TTimer::Create(50);
+    auto waitFor = [&](int id, void* source) {
+        for (int i = 0; i < 100; ++i)
+            if (WaitEvent() == id && EventSource() == source) return true;
+        return false;
+    };
+    // The expose's paint comes through waits that slept without a picture.
+    ASSERT_TRUE(waitFor(EVENT_GADGETPAINT, canvas));
+    ASSERT_TRUE(waitFor(EVENT_TIMERTICK, timer));
+    EXPECT_EQ(runs, 0) << "ran before any picture was shown";
+    PaintCanvas(canvas);
+    EXPECT_EQ(runs, 0) << "ran inside the flip, before the wait";
+    ASSERT_TRUE(waitFor(EVENT_TIMERTICK, timer));
+    EXPECT_EQ(runs, 1);
+    PaintCanvas(canvas);
+    ASSERT_TRUE(waitFor(EVENT_TIMERTICK, timer));
+    EXPECT_EQ(runs, 1) << "ran again";
+    FreeTimer(timer);
+    window->CleanUp();
+}
+
+// A canvas's OpenGL renderer (its context, and the X connection with llvmpipe's threads behind
+// it) ends when its window is freed; the toolkit's own connection stays for the next window.
+TEST(Gui, FreeingACanvasEndsItsRenderersThreads) {
+    ASSERT_TRUE(StartGUI()) << GUIError();
+    const int before = ThreadCount();
+    TGadget* window = Window();
+    TGadget* canvas = TGUIDriver::CreateGadget(GADGET_CANVAS, "", 0, 0, 64, 32, window, 0);
+    ASSERT_EQ(WaitEventFrom(canvas), EVENT_GADGETPAINT);
+    PaintCanvas(canvas);
+    EXPECT_GT(ThreadCount(), before) << "no renderer's threads to end: the test shows nothing";
+    window->CleanUp();
+    for (int i = 0; i < 100 && ThreadCount() > before; ++i)
+        Fl::wait(0.01);
+    EXPECT_EQ(ThreadCount(), before);
+
+    // Another window draws again, with a renderer of its own.
+    window = Window();
+    canvas = TGUIDriver::CreateGadget(GADGET_CANVAS, "", 0, 0, 64, 32, window, 0);
+    ASSERT_EQ(WaitEventFrom(canvas), EVENT_GADGETPAINT);
+    PaintCanvas(canvas);
+    EXPECT_GT(ThreadCount(), before);
+    window->CleanUp();
 }
 
 // The test server has one monitor and openbox without panels: the work area is the screen.

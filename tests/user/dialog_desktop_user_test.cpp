@@ -120,30 +120,45 @@ TEST(DialogDesktop, OpensCentredOnThePrimaryMonitorsWorkArea) {
 }
 
 // Task bars show the program's icon on both windows, docks group them with the menu entry by
-// their class, and the minimised dialog is named by its whole title.
+// their class, and the minimised dialog is named by its whole title. The class is the
+// program's own name, whatever its executable file is called.
 TEST(DialogDesktop, BothWindowsCarryTheProgramsIdentity) {
     const std::string startupClass = DesktopFileValue("StartupWMClass");
     ASSERT_FALSE(startupClass.empty()) << "no StartupWMClass in the desktop file";
+    // A copy under another name, with the logo it finds beside itself, in a folder of this
+    // run's own.
+    struct Scratch {
+        char path[32] = "/tmp/gd-renamed.XXXXXX";
+        ~Scratch() { fs::remove_all(path); }
+    } scratch;
+    ASSERT_NE(mkdtemp(scratch.path), nullptr);
+    const fs::path program(GD_PROGRAM), renamed = fs::path(scratch.path) / "another-name";
+    fs::copy_file(program, renamed);
+    fs::copy(program.parent_path() / "logo", fs::path(scratch.path) / "logo",
+             fs::copy_options::recursive);
 
-    user::Program program = user::Launch({GD_PROGRAM});
-    user::WindowId dialog = user::WaitDialog(program);
-    ASSERT_NE(dialog, 0u) << user::Describe(program);
-    EXPECT_EQ(user::IconDifferences(dialog), "") << "dialog";
-    EXPECT_EQ(user::WindowClass(dialog), startupClass + "/" + startupClass);
-    const std::string title = user::WindowTitle(dialog);
-    EXPECT_EQ(Text(dialog, "WM_ICON_NAME"), title);
-    EXPECT_EQ(Text(dialog, "_NET_WM_ICON_NAME"), title);
+    for (const fs::path& executable : {program, renamed}) {
+        SCOPED_TRACE(executable.filename().string());
+        user::Program running = user::Launch({executable.string()});
+        user::WindowId dialog = user::WaitDialog(running);
+        ASSERT_NE(dialog, 0u) << user::Describe(running);
+        EXPECT_EQ(user::IconDifferences(dialog), "") << "dialog";
+        EXPECT_EQ(user::WindowClass(dialog), startupClass + "/" + startupClass);
+        const std::string title = user::WindowTitle(dialog);
+        EXPECT_EQ(Text(dialog, "WM_ICON_NAME"), title);
+        EXPECT_EQ(Text(dialog, "_NET_WM_ICON_NAME"), title);
 
-    user::ClickControl(dialog, user::Control::Windowed);
-    user::ClickControl(dialog, user::Control::Launch);
-    user::WindowId view = user::WaitView(program);
-    ASSERT_NE(view, 0u) << user::Describe(program);
-    EXPECT_EQ(user::IconDifferences(view), "") << "view";
-    EXPECT_EQ(user::WindowClass(view), startupClass + "/" + startupClass);
-    user::CloseWindow(view);
-    int status = -1;
-    EXPECT_TRUE(user::WaitExit(program, 10, &status));
-    EXPECT_EQ(status, 0) << user::Describe(program);
+        user::ClickControl(dialog, user::Control::Windowed);
+        user::ClickControl(dialog, user::Control::Launch);
+        user::WindowId view = user::WaitView(running);
+        ASSERT_NE(view, 0u) << user::Describe(running);
+        EXPECT_EQ(user::IconDifferences(view), "") << "view";
+        EXPECT_EQ(user::WindowClass(view), startupClass + "/" + startupClass);
+        user::CloseWindow(view);
+        int status = -1;
+        EXPECT_TRUE(user::WaitExit(running, 10, &status));
+        EXPECT_EQ(status, 0) << user::Describe(running);
+    }
 }
 
 // A fixed-size window with a title bar and a close box: the manager may move and close it, and

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <regex>
 
@@ -25,7 +26,34 @@ View StartView() {
     return view;
 }
 
+int Threads(pid_t pid) {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        ++count;
+    return count;
+}
+
 } // namespace
+
+// The dialog's OpenGL renderer ends with its window, so the 3D view runs with one renderer's
+// threads: no more than a plain OpenGL program has (llvmpipe starts a set of threads for each
+// renderer, as many as there are CPUs).
+TEST(View, RunsWithNoMoreThreadsThanAPlainGlProgram) {
+    user::Program plain = user::Launch({GD_PLAIN_GL});
+    ASSERT_TRUE(user::WaitFor(
+        [&] { return user::ReadText(plain.outFile) == "drawn\n" || !user::Running(plain); }, 30));
+    ASSERT_TRUE(user::Running(plain)) << user::Describe(plain);
+    const int plainThreads = Threads(plain.pid);
+    kill(plain.pid, SIGTERM);
+    user::WaitExit(plain, 10);
+
+    View view = StartView();
+    ASSERT_NE(view.window, 0u) << user::Describe(view.program);
+    EXPECT_LE(Threads(view.program.pid), plainThreads);
+    user::CloseWindow(view.window);
+    EXPECT_TRUE(user::WaitExit(view.program, 10));
+}
 
 TEST(View, OpensWithTheApplicationTitleAndOurIcon) {
     View view = StartView();
