@@ -23,13 +23,6 @@
 
 namespace {
 
-std::string title;
-std::string error;
-SDL_Window* window = nullptr;
-SDL_GLContext context = nullptr;
-TGraphics display;
-int swapInterval = -1; // as last set in the driver; -1 unknown
-
 // The primary monitor as it was before a fullscreen display opened, and while it is ours the
 // switch of its mode. The switch and its undo go through SDL's own connection, as XWayland
 // emulates a mode only for the client that asked for it and that client's fullscreen windows.
@@ -40,7 +33,17 @@ struct MonitorSwitch {
     ModeSwitcher switcher;
     Display* changes = nullptr; // RandR's change events, while fullscreen
 };
-MonitorSwitch monitorSwitch;
+
+struct DisplayWindowState {
+    std::string title;
+    std::string error;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    TGraphics graphics;    // the display as the current target
+    int swapInterval = -1; // as last set in the driver; -1 unknown
+    MonitorSwitch monitorSwitch;
+};
+DisplayWindowState state;
 
 // Buffer bits of the flags argument; -1 asks for the default.
 constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
@@ -53,64 +56,66 @@ constexpr int kFullscreenMode = 1;
 // stay; the view follows the primary monitor, drawn scaled when its size is no longer ours.
 void StartFollowingMonitors(const char* displayName) {
     int eventBase, errorBase;
-    monitorSwitch.changes = XOpenDisplay(displayName);
-    if (!monitorSwitch.changes) return;
-    if (!XRRQueryExtension(monitorSwitch.changes, &eventBase, &errorBase)) {
-        XCloseDisplay(monitorSwitch.changes);
-        monitorSwitch.changes = nullptr;
+    state.monitorSwitch.changes = XOpenDisplay(displayName);
+    if (!state.monitorSwitch.changes) return;
+    if (!XRRQueryExtension(state.monitorSwitch.changes, &eventBase, &errorBase)) {
+        XCloseDisplay(state.monitorSwitch.changes);
+        state.monitorSwitch.changes = nullptr;
         return;
     }
-    XRRSelectInput(monitorSwitch.changes, DefaultRootWindow(monitorSwitch.changes),
+    XRRSelectInput(state.monitorSwitch.changes, DefaultRootWindow(state.monitorSwitch.changes),
                    RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask);
-    XFlush(monitorSwitch.changes);
+    XFlush(state.monitorSwitch.changes);
 }
 
 void FollowMonitors() {
-    if (!monitorSwitch.changes || !XEventsQueued(monitorSwitch.changes, QueuedAfterReading)) return;
-    while (XPending(monitorSwitch.changes)) {
+    if (!state.monitorSwitch.changes ||
+        !XEventsQueued(state.monitorSwitch.changes, QueuedAfterReading))
+        return;
+    while (XPending(state.monitorSwitch.changes)) {
         XEvent event;
-        XNextEvent(monitorSwitch.changes, &event);
+        XNextEvent(state.monitorSwitch.changes, &event);
     }
     DisplayConfig now;
-    if (!ReadDisplayConfig(monitorSwitch.changes, &now) || now.primary < 0) return;
+    if (!ReadDisplayConfig(state.monitorSwitch.changes, &now) || now.primary < 0) return;
     const CrtcConfig& primary = now.crtcs[now.primary];
     int x, y, width, height;
-    SDL_GetWindowPosition(window, &x, &y);
-    SDL_GetWindowSize(window, &width, &height);
-    if (x != primary.x || y != primary.y) SDL_SetWindowPosition(window, primary.x, primary.y);
+    SDL_GetWindowPosition(state.window, &x, &y);
+    SDL_GetWindowSize(state.window, &width, &height);
+    if (x != primary.x || y != primary.y) SDL_SetWindowPosition(state.window, primary.x, primary.y);
     if (width != primary.width || height != primary.height)
-        SDL_SetWindowSize(window, primary.width, primary.height);
+        SDL_SetWindowSize(state.window, primary.width, primary.height);
 }
 
 void StopFollowingMonitors() {
-    if (monitorSwitch.changes) XCloseDisplay(monitorSwitch.changes);
-    monitorSwitch.changes = nullptr;
+    if (state.monitorSwitch.changes) XCloseDisplay(state.monitorSwitch.changes);
+    state.monitorSwitch.changes = nullptr;
 }
 
 void MakeCurrent(TGraphics*) {
     // SDL skips the call while it believes its context current, but the dialog's canvas
     // (FLTK) may have made its own current since.
-    if (glXGetCurrentContext() != static_cast<GLXContext>(context))
-        SDL_GL_MakeCurrent(window, nullptr);
-    SDL_GL_MakeCurrent(window, context);
+    if (glXGetCurrentContext() != static_cast<GLXContext>(state.context))
+        SDL_GL_MakeCurrent(state.window, nullptr);
+    SDL_GL_MakeCurrent(state.window, state.context);
 }
 
 void Swap(TGraphics* g) {
     // A flip without sync must not wait for a driver that would.
     const int wanted = g->sync && g->vsync ? 1 : 0;
-    if (wanted != swapInterval) {
+    if (wanted != state.swapInterval) {
         SDL_GL_SetSwapInterval(wanted);
-        swapInterval = wanted;
+        state.swapInterval = wanted;
     }
     PresentWindowFit();
-    SDL_GL_SwapWindow(window);
+    SDL_GL_SwapWindow(state.window);
     FollowMonitors();
     FollowWindowFit();
     KeepModeSwitchWatched();
 }
 
 bool Fail(std::string reason) {
-    error = std::move(reason);
+    state.error = std::move(reason);
     return false;
 }
 
@@ -138,22 +143,22 @@ void SetBufferAttributes(int buffers, bool accumulation) {
 // nearest rate Hz; false without XRandR, without a lit monitor or without the mode.
 bool ReadMonitors(int width, int height, int rate, OutputMode* mode) {
     Display* fresh = XOpenDisplay(nullptr);
-    const bool ok = fresh && ReadDisplayConfig(fresh, &monitorSwitch.monitors) &&
-                    monitorSwitch.monitors.primary >= 0 &&
-                    FindPrimaryMode(fresh, monitorSwitch.monitors, width, height, rate, mode);
+    const bool ok = fresh && ReadDisplayConfig(fresh, &state.monitorSwitch.monitors) &&
+                    state.monitorSwitch.monitors.primary >= 0 &&
+                    FindPrimaryMode(fresh, state.monitorSwitch.monitors, width, height, rate, mode);
     if (fresh) XCloseDisplay(fresh);
     return ok;
 }
 
 void UndoSwitch() {
-    if (monitorSwitch.switchedOn &&
-        UndoPrimaryMode(monitorSwitch.switchedOn, monitorSwitch.switcher))
+    if (state.monitorSwitch.switchedOn &&
+        UndoPrimaryMode(state.monitorSwitch.switchedOn, state.monitorSwitch.switcher))
         ReleaseModeSwitch(); // else the watcher tries again when we end
-    monitorSwitch.switchedOn = nullptr;
+    state.monitorSwitch.switchedOn = nullptr;
 }
 
 const CrtcConfig& PrimaryCrtc() {
-    return monitorSwitch.monitors.crtcs[monitorSwitch.monitors.primary];
+    return state.monitorSwitch.monitors.crtcs[state.monitorSwitch.monitors.primary];
 }
 
 // Asks the window manager, before the window is mapped, to show it over the whole of the
@@ -193,7 +198,7 @@ bool ReadWorkArea(DesktopRect* area) {
 void CentreFrame(const DesktopRect& workArea) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (workArea.width <= 0 || !SDL_GetWindowWMInfo(window, &info) ||
+    if (workArea.width <= 0 || !SDL_GetWindowWMInfo(state.window, &info) ||
         info.subsystem != SDL_SYSWM_X11)
         return;
     Display* sdlDisplay = info.info.x11.display;
@@ -203,7 +208,7 @@ void CentreFrame(const DesktopRect& workArea) {
 
 int RefreshRate() {
     SDL_DisplayMode mode;
-    const int index = SDL_GetWindowDisplayIndex(window);
+    const int index = SDL_GetWindowDisplayIndex(state.window);
     if (SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0)
         return mode.refresh_rate;
     if (SDL_GetDesktopDisplayMode(index, &mode) == 0) return mode.refresh_rate;
@@ -211,17 +216,15 @@ int RefreshRate() {
 }
 
 void CloseWindow() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    context = nullptr;
-    window = nullptr;
+    if (state.context) SDL_GL_DeleteContext(state.context);
+    if (state.window) SDL_DestroyWindow(state.window);
+    state.context = nullptr;
+    state.window = nullptr;
 }
 
 void ResetDisplayWindow() {
     CloseDisplay();
-    title.clear();
-    error.clear();
-    swapInterval = -1;
+    state = {};
 }
 const bool resetAdded = AddResetStep(ResetDisplayWindow);
 
@@ -249,7 +252,7 @@ bool StartVideo() {
 
 bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     CloseDisplay();
-    error.clear();
+    state.error.clear();
     if (width <= 0 || height <= 0)
         return Fail("no display of " + std::to_string(width) + "x" + std::to_string(height));
     if (!StartVideo())
@@ -283,26 +286,26 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     // Many drivers have no accumulation buffer; nothing here needs one, so do without.
     for (bool accumulation : {(buffers & kAccumBuffer) != 0, false}) {
         SetBufferAttributes(buffers, accumulation);
-        window = SDL_CreateWindow(AppTitle(), x, y, width, height, windowFlags);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (context) break;
+        state.window = SDL_CreateWindow(AppTitle(), x, y, width, height, windowFlags);
+        if (state.window) state.context = SDL_GL_CreateContext(state.window);
+        if (state.context) break;
         CloseWindow();
     }
-    if (!window) return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
+    if (!state.window) return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
     if (fullscreen) {
         Window xWindow = None;
-        Display* sdlDisplay = MarkFullscreen(window, &xWindow);
+        Display* sdlDisplay = MarkFullscreen(state.window, &xWindow);
         if (!sdlDisplay) {
             CloseWindow();
             return Fail("fullscreen needs SDL's X11 video driver");
         }
         // Recorded even at the monitor's own mode, so that another instance's end leaves the
         // mode alone while we show it; watched before it switches, so a crash midway is undone.
-        monitorSwitch.switcher = {SwitcherToken(), xWindow};
-        WatchModeSwitch(DisplayString(sdlDisplay), monitorSwitch.switcher);
-        monitorSwitch.switchedOn = sdlDisplay;
-        if (!SwitchPrimaryMode(sdlDisplay, monitorSwitch.monitors, chosen.id,
-                               monitorSwitch.switcher)) {
+        state.monitorSwitch.switcher = {SwitcherToken(), xWindow};
+        WatchModeSwitch(DisplayString(sdlDisplay), state.monitorSwitch.switcher);
+        state.monitorSwitch.switchedOn = sdlDisplay;
+        if (!SwitchPrimaryMode(sdlDisplay, state.monitorSwitch.monitors, chosen.id,
+                               state.monitorSwitch.switcher)) {
             CloseWindow();
             UndoSwitch();
             return Fail("cannot switch to display mode " + asked + " at " +
@@ -311,54 +314,54 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
         StartFollowingMonitors(DisplayString(sdlDisplay));
     }
     if (!fullscreen) CentreFrame(workArea);
-    SDL_ShowWindow(window);
-    SDL_GL_MakeCurrent(window, context);
+    SDL_ShowWindow(state.window);
+    SDL_GL_MakeCurrent(state.window, state.context);
 
     // The size asked for, whatever the window got: a window of another size shows it scaled.
-    display = TGraphics{};
-    display.width = width;
-    display.height = height;
-    display.refreshHz =
+    state.graphics = TGraphics{};
+    state.graphics.width = width;
+    state.graphics.height = height;
+    state.graphics.refreshHz =
         fullscreen && chosen.hertz > 0 ? int(std::lround(chosen.hertz)) : RefreshRate();
-    display.vsync = SDL_GL_SetSwapInterval(1) == 0;
-    swapInterval = display.vsync ? 1 : -1;
-    display.makeCurrent = MakeCurrent;
-    display.swap = Swap;
-    display.native = window;
-    SetGraphics(&display);
-    StartWindowFit(window, width, height);
+    state.graphics.vsync = SDL_GL_SetSwapInterval(1) == 0;
+    state.swapInterval = state.graphics.vsync ? 1 : -1;
+    state.graphics.makeCurrent = MakeCurrent;
+    state.graphics.swap = Swap;
+    state.graphics.native = state.window;
+    SetGraphics(&state.graphics);
+    StartWindowFit(state.window, width, height);
     return true;
 }
 
 const char* DisplayError() {
-    return error.c_str();
+    return state.error.c_str();
 }
 bool DisplayOpen() {
-    return window != nullptr;
+    return state.window != nullptr;
 }
 SDL_Window* DisplayWindow() {
-    return window;
+    return state.window;
 }
 
 void MakeDisplayCurrent() {
-    if (window) MakeCurrent(&display);
+    if (state.window) MakeCurrent(&state.graphics);
 }
 
 void CloseDisplay() {
-    if (!window) return;
+    if (!state.window) return;
     MakeDisplayCurrent();
     EndWindowFit();
-    if (CurrentGraphics() == &display) SetGraphics(nullptr);
+    if (CurrentGraphics() == &state.graphics) SetGraphics(nullptr);
     StopFollowingMonitors();
     CloseWindow();
     UndoSwitch();
 }
 
 void AppTitle(const char* text) {
-    title = text ? text : "";
-    if (window) SDL_SetWindowTitle(window, title.c_str());
+    state.title = text ? text : "";
+    if (state.window) SDL_SetWindowTitle(state.window, state.title.c_str());
 }
 
 const char* AppTitle() {
-    return title.c_str();
+    return state.title.c_str();
 }

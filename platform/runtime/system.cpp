@@ -18,26 +18,31 @@ namespace {
 // and report the crash in the status, SIGKILL and SIGSTOP cannot be caught, and the display
 // watcher undoes a switch of the monitors' mode after any of them.
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-volatile sig_atomic_t terminateSignalled = 0;
-int signalPipe[2] = {-1, -1};
+
+// What the process's start and the program's name set up, for the whole run: ResetPlatform leaves
+// it as it is.
+struct SystemState {
+    volatile sig_atomic_t terminateSignalled = 0;
+    int signalPipe[2] = {-1, -1};
+    std::string appName;
+    // Made when the name is given, so the handler below only writes it.
+    std::string displayLostMessage = "lost the connection to the X display\n";
+};
+SystemState process;
 
 void OnTerminateSignal(int) {
-    terminateSignalled = 1;
+    process.terminateSignalled = 1;
     int saved = errno;
     char byte = 1;
-    [[maybe_unused]] ssize_t written = write(signalPipe[1], &byte, 1);
+    [[maybe_unused]] ssize_t written = write(process.signalPipe[1], &byte, 1);
     errno = saved;
 }
-
-std::string appName;
-// Made when the name is given, so the handler below only writes it.
-std::string displayLostMessage = "lost the connection to the X display\n";
 
 // A lost X server is fatal to Xlib. Say so in one line and leave at once: exit handlers would
 // talk to the dead connection.
 int OnDisplayLost(Display*) {
     [[maybe_unused]] ssize_t written =
-        write(2, displayLostMessage.data(), displayLostMessage.size());
+        write(2, process.displayLostMessage.data(), process.displayLostMessage.size());
     _exit(1);
 }
 
@@ -67,8 +72,8 @@ void StartSystem(const char* argv0) {
     // the dialog copes with a missing logo.
     [[maybe_unused]] int changed = chdir(appDir.c_str());
 
-    if (pipe(signalPipe) == 0) {
-        for (int fd : signalPipe) {
+    if (pipe(process.signalPipe) == 0) {
+        for (int fd : process.signalPipe) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
@@ -85,14 +90,14 @@ void StartSystem(const char* argv0) {
 }
 
 void AppName(const char* name) {
-    appName = name ? name : "";
-    displayLostMessage = ErrorLine("lost the connection to the X display");
+    process.appName = name ? name : "";
+    process.displayLostMessage = ErrorLine("lost the connection to the X display");
 }
 const char* AppName() {
-    return appName.c_str();
+    return process.appName.c_str();
 }
 std::string ErrorLine(const std::string& reason) {
-    return appName.empty() ? reason + "\n" : appName + ": " + reason + "\n";
+    return process.appName.empty() ? reason + "\n" : process.appName + ": " + reason + "\n";
 }
 
 unsigned MilliSecs() {
@@ -102,10 +107,10 @@ unsigned MilliSecs() {
 }
 
 bool TerminateSignalled() {
-    return terminateSignalled != 0;
+    return process.terminateSignalled != 0;
 }
 int TerminateSignalFd() {
-    return signalPipe[0];
+    return process.signalPipe[0];
 }
 
 void EndProcess(int status) {
