@@ -250,32 +250,25 @@ bool StartVideo() {
     return true;
 }
 
-bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
-    CloseDisplay();
-    state.error.clear();
-    if (width <= 0 || height <= 0)
-        return Fail("no display of " + std::to_string(width) + "x" + std::to_string(height));
-    if (!StartVideo())
-        return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
+namespace {
 
-    const bool fullscreen = mode == kFullscreenMode;
-    // Fullscreen shows the primary monitor in the mode asked for, from its corner; a window
-    // opens centred on its work area.
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-    OutputMode chosen;
-    DesktopRect workArea;
-    const std::string asked = std::to_string(width) + "x" + std::to_string(height);
+// Where the window opens: fullscreen at the primary monitor's corner, after finding its mode of
+// that size nearest rate Hz; a window centred on the work area, which *workArea gets.
+bool PlaceWindow(bool fullscreen, int width, int height, int rate, int* x, int* y,
+                 OutputMode* chosen, DesktopRect* workArea) {
     if (fullscreen) {
-        if (!ReadMonitors(width, height, rate, &chosen))
-            return Fail("no display mode " + asked + " at " + std::to_string(rate) + " Hz");
-        x = PrimaryCrtc().x;
-        y = PrimaryCrtc().y;
-    } else if (ReadWorkArea(&workArea)) {
-        const DesktopPoint at = CentreOn(workArea, width, height);
-        x = at.x;
-        y = at.y;
+        if (!ReadMonitors(width, height, rate, chosen)) return false;
+        *x = PrimaryCrtc().x;
+        *y = PrimaryCrtc().y;
+    } else if (ReadWorkArea(workArea)) {
+        const DesktopPoint at = CentreOn(*workArea, width, height);
+        *x = at.x;
+        *y = at.y;
     }
+    return true;
+}
 
+bool CreateGLWindow(bool fullscreen, int x, int y, int width, int height, int flags) {
     // A window of our own needs no compositor bypass; a fullscreen one gains from it.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, fullscreen ? "1" : "0");
     const int buffers = flags == -1 ? kDefaultBuffers : flags;
@@ -288,41 +281,37 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
         SetBufferAttributes(buffers, accumulation);
         state.window = SDL_CreateWindow(AppTitle(), x, y, width, height, windowFlags);
         if (state.window) state.context = SDL_GL_CreateContext(state.window);
-        if (state.context) break;
+        if (state.context) return true;
         CloseWindow();
     }
-    if (!state.window) return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
-    if (fullscreen) {
-        Window xWindow = None;
-        Display* sdlDisplay = MarkFullscreen(state.window, &xWindow);
-        if (!sdlDisplay) {
-            CloseWindow();
-            return Fail("fullscreen needs SDL's X11 video driver");
-        }
-        // Recorded even at the monitor's own mode, so that another instance's end leaves the
-        // mode alone while we show it; watched before it switches, so a crash midway is undone.
-        state.monitorSwitch.switcher = {SwitcherToken(), xWindow};
-        WatchModeSwitch(DisplayString(sdlDisplay), state.monitorSwitch.switcher);
-        state.monitorSwitch.switchedOn = sdlDisplay;
-        if (!SwitchPrimaryMode(sdlDisplay, state.monitorSwitch.monitors, chosen.id,
-                               state.monitorSwitch.switcher)) {
-            CloseWindow();
-            UndoSwitch();
-            return Fail("cannot switch to display mode " + asked + " at " +
-                        std::to_string(std::lround(chosen.hertz)) + " Hz: the X server refused it");
-        }
-        StartFollowingMonitors(DisplayString(sdlDisplay));
-    }
-    if (!fullscreen) CentreFrame(workArea);
-    SDL_ShowWindow(state.window);
-    SDL_GL_MakeCurrent(state.window, state.context);
+    return false;
+}
 
-    // The size asked for, whatever the window got: a window of another size shows it scaled.
+// Marks the hidden window fullscreen and switches the primary monitor to the chosen mode.
+bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
+    Window xWindow = None;
+    Display* sdlDisplay = MarkFullscreen(state.window, &xWindow);
+    if (!sdlDisplay) return Fail("fullscreen needs SDL's X11 video driver");
+    // Recorded even at the monitor's own mode, so that another instance's end leaves the mode
+    // alone while we show it; watched before it switches, so a crash midway is undone.
+    state.monitorSwitch.switcher = {SwitcherToken(), xWindow};
+    WatchModeSwitch(DisplayString(sdlDisplay), state.monitorSwitch.switcher);
+    state.monitorSwitch.switchedOn = sdlDisplay;
+    if (!SwitchPrimaryMode(sdlDisplay, state.monitorSwitch.monitors, chosen.id,
+                           state.monitorSwitch.switcher)) {
+        return Fail("cannot switch to display mode " + asked + " at " +
+                    std::to_string(std::lround(chosen.hertz)) + " Hz: the X server refused it");
+    }
+    StartFollowingMonitors(DisplayString(sdlDisplay));
+    return true;
+}
+
+// The size asked for, whatever the window got: a window of another size shows it scaled.
+void StartGraphics(int width, int height, int refreshHz) {
     state.graphics = TGraphics{};
     state.graphics.width = width;
     state.graphics.height = height;
-    state.graphics.refreshHz =
-        fullscreen && chosen.hertz > 0 ? int(std::lround(chosen.hertz)) : RefreshRate();
+    state.graphics.refreshHz = refreshHz;
     state.graphics.vsync = SDL_GL_SetSwapInterval(1) == 0;
     state.swapInterval = state.graphics.vsync ? 1 : -1;
     state.graphics.makeCurrent = MakeCurrent;
@@ -330,6 +319,37 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     state.graphics.native = state.window;
     SetGraphics(&state.graphics);
     StartWindowFit(state.window, width, height);
+}
+
+} // namespace
+
+bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
+    CloseDisplay();
+    state.error.clear();
+    if (width <= 0 || height <= 0)
+        return Fail("no display of " + std::to_string(width) + "x" + std::to_string(height));
+    if (!StartVideo())
+        return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
+
+    const bool fullscreen = mode == kFullscreenMode;
+    const std::string asked = std::to_string(width) + "x" + std::to_string(height);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    OutputMode chosen;
+    DesktopRect workArea;
+    if (!PlaceWindow(fullscreen, width, height, rate, &x, &y, &chosen, &workArea))
+        return Fail("no display mode " + asked + " at " + std::to_string(rate) + " Hz");
+    if (!CreateGLWindow(fullscreen, x, y, width, height, flags))
+        return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
+    if (fullscreen && !SwitchToFullscreen(chosen, asked)) {
+        CloseWindow();
+        UndoSwitch();
+        return false;
+    }
+    if (!fullscreen) CentreFrame(workArea);
+    SDL_ShowWindow(state.window);
+    SDL_GL_MakeCurrent(state.window, state.context);
+    StartGraphics(width, height,
+                  fullscreen && chosen.hertz > 0 ? int(std::lround(chosen.hertz)) : RefreshRate());
     return true;
 }
 
