@@ -12,8 +12,9 @@ run_packages=(
 # window managers for real frames and close boxes (openbox; icewm for a task bar), weston with
 # XWayland for a Wayland desktop, XTest for real input, setxkbmap and xkbcomp for keyboard
 # layouts, the Debian package's tools (dpkg-shlibdeps needs file) and checkers (lintian; the
-# validators of its desktop entry, AppStream metadata, manual page and copyright file) and the
-# analysis tools.
+# validators of its desktop entry, AppStream metadata, manual page and copyright file), the
+# analysis tools, and the Windows cross-compiler with Wine for the portable core's check
+# (tools/windows_check.sh; GoogleTest is built from googletest's sources).
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xserver-xorg-core xserver-xorg-video-dummy openbox icewm x11-utils x11-xserver-utils
@@ -21,6 +22,7 @@ test_packages=(
     xdotool libxtst-dev x11-xkb-utils
     dpkg-dev file desktop-file-utils lintian appstream groff-base python3-debian
     clang valgrind python3
+    g++-mingw-w64-x86-64 wine wine64
 )
 
 # Installs those of the given packages that are not installed yet; the package lists are
