@@ -41,8 +41,8 @@ void RunProgram() {
     const MousePoint start = MouseStartPoint(GraphicsWidth(), GraphicsHeight());
     MoveMouse(start.x, start.y);
 
-    static GravityState state;
-    static Scene scene = BuildScene();
+    GravityState state;
+    Scene scene = BuildScene();
 
     for (;;) {
         if (CloseRequest()) EndProgram();

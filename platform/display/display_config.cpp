@@ -123,8 +123,8 @@ Size ShownSize(const XRRModeInfo& mode, unsigned short rotation) {
 
 // The screen at size, with the millimetres per pixel it had when the switch began.
 void SetScreenSize(Display* display, const Switch& s, Size size) {
-    const auto mm = [](long mm, long pixels, int now) {
-        return pixels ? int(std::lround(double(mm) * now / double(pixels))) : 0;
+    const auto mm = [](long millimetres, long pixels, int now) {
+        return pixels ? int(std::lround(double(millimetres) * now / double(pixels))) : 0;
     };
     XRRSetScreenSize(display, DefaultRootWindow(display), size.width, size.height,
                      mm(s.screenWidthMm, s.screenWidth, size.width),

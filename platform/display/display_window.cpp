@@ -29,7 +29,7 @@ namespace {
 // A connection of our own tells when another client changes the monitors meanwhile.
 struct MonitorSwitch {
     DisplayConfig monitors;
-    Display* switchedOn = nullptr; // set while our switch is recorded
+    Display* switchConnection = nullptr; // SDL's, which made the switch; set while it is recorded
     ModeSwitcher switcher;
     Display* changes = nullptr; // RandR's change events, while fullscreen
 };
@@ -151,10 +151,10 @@ bool ReadMonitors(int width, int height, int rate, OutputMode* mode) {
 }
 
 void UndoSwitch() {
-    if (state.monitorSwitch.switchedOn &&
-        UndoPrimaryMode(state.monitorSwitch.switchedOn, state.monitorSwitch.switcher))
+    if (state.monitorSwitch.switchConnection &&
+        UndoPrimaryMode(state.monitorSwitch.switchConnection, state.monitorSwitch.switcher))
         ReleaseModeSwitch(); // else the watcher tries again when we end
-    state.monitorSwitch.switchedOn = nullptr;
+    state.monitorSwitch.switchConnection = nullptr;
 }
 
 const CrtcConfig& PrimaryCrtc() {
@@ -170,10 +170,10 @@ Display* MarkFullscreen(SDL_Window* sdlWindow, Window* xWindow) {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
     Display* sdlDisplay = info.info.x11.display;
-    Atom state = XInternAtom(sdlDisplay, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom fullscreen = XInternAtom(sdlDisplay, "_NET_WM_STATE_FULLSCREEN", False);
     XChangeProperty(sdlDisplay, info.info.x11.window,
                     XInternAtom(sdlDisplay, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&state), 1);
+                    reinterpret_cast<unsigned char*>(&fullscreen), 1);
     *xWindow = info.info.x11.window;
     return sdlDisplay;
 }
@@ -296,7 +296,7 @@ bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
     // alone while we show it; watched before it switches, so a crash midway is undone.
     state.monitorSwitch.switcher = {SwitcherToken(), xWindow};
     WatchModeSwitch(DisplayString(sdlDisplay), state.monitorSwitch.switcher);
-    state.monitorSwitch.switchedOn = sdlDisplay;
+    state.monitorSwitch.switchConnection = sdlDisplay;
     if (!SwitchPrimaryMode(sdlDisplay, state.monitorSwitch.monitors, chosen.id,
                            state.monitorSwitch.switcher)) {
         return Fail("cannot switch to display mode " + asked + " at " +

@@ -107,8 +107,9 @@ bool ReadOutputModes(Display* display, int pixelBits, ModeList& list) {
             const TGraphicsMode entry{int(sideways ? mode->height : mode->width),
                                       int(sideways ? mode->width : mode->height), pixelBits,
                                       WholeHertz(*mode)};
-            auto same = [&](const TGraphicsMode& m) {
-                return m.width == entry.width && m.height == entry.height && m.hertz == entry.hertz;
+            auto same = [&](const TGraphicsMode& listed) {
+                return listed.width == entry.width && listed.height == entry.height &&
+                       listed.hertz == entry.hertz;
             };
             if (std::none_of(list.modes.begin(), list.modes.end(), same))
                 list.modes.push_back(entry);

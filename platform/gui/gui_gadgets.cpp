@@ -6,6 +6,7 @@
 #include "graphics_modes.h"
 #include "gui.h"
 #include "gui_internal.h"
+#include "platform_reset.h"
 #include "system.h"
 #include "window_icon.h"
 
@@ -22,8 +23,15 @@ namespace {
 struct Toolkit {
     bool started = false;
     std::string error; // why the display could not be opened
+    // The desktop gadget, handed out by Desktop() for the whole run.
+    TGadgetImpl desktopImpl;
+    TGadget desktop = {GADGET_DESKTOP, &desktopImpl};
 };
 Toolkit toolkit;
+
+// A failed opening is tried again after a reset; the connection, once open, stays for the
+// process, and with it the toolkit's start and the desktop.
+const bool resetAdded = AddResetStep([] { toolkit.error.clear(); });
 
 void StartToolkitOnce() {
     if (!toolkit.started) StartToolkit();
@@ -33,7 +41,7 @@ void StartToolkitOnce() {
 // FLTK puts in an X I/O error handler of its own when it opens the display; the platform's
 // handler, if any, stays in charge. Without a display there is nothing to show, and FLTK,
 // asked to open one, would end the process with its own message.
-bool OpenDisplay() {
+bool OpenToolkitConnection() {
     if (fl_display) return true;
     if (!toolkit.error.empty()) return false;
     XIOErrorHandler platformHandler = XSetIOErrorHandler(nullptr);
@@ -99,7 +107,7 @@ TGadget* NewGadget(int gadgetClass, Fl_Widget* widget, TGadget* parent) {
 
 // Every window is titled with a close box and keeps its size.
 TGadget* CreateWindow(const std::string& text, int x, int y, int w, int h) {
-    if (!OpenDisplay()) return nullptr;
+    if (!OpenToolkitConnection()) return nullptr;
     TGadget* gadget = NewGadget(GADGET_WINDOW, nullptr, nullptr);
     Fl_Window* window = MakeWindow(text, x, y, w, h, gadget);
     gadget->impl->widget = window;
@@ -141,7 +149,7 @@ Fl_Button* Button(TGadget* gadget) {
 
 bool StartGUI() {
     StartToolkitOnce();
-    return OpenDisplay();
+    return OpenToolkitConnection();
 }
 
 const char* GUIError() {
@@ -187,16 +195,11 @@ TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int 
 }
 
 TGadget* Desktop() {
-    static TGadget desktop = [] {
-        TGadget gadget;
-        gadget.gadgetClass = GADGET_DESKTOP;
-        gadget.impl = new TGadgetImpl;
-        return gadget;
-    }();
     // Read once each time it is handed out: finding the struts walks the window tree, and a
     // caller asks for the four figures together.
-    desktop.impl->workArea = OpenDisplay() ? PrimaryWorkArea(fl_display, fl_screen) : DesktopRect{};
-    return &desktop;
+    toolkit.desktopImpl.workArea =
+        OpenToolkitConnection() ? PrimaryWorkArea(fl_display, fl_screen) : DesktopRect{};
+    return &toolkit.desktop;
 }
 
 TGraphics* CanvasGraphics(TGadget* canvas) {
