@@ -45,6 +45,13 @@ struct DisplayWindowState {
 };
 DisplayWindowState state;
 
+// SDL's video, which lasts from the platform's start to its end, through every display.
+struct Video {
+    bool started = false;
+    std::string error; // why it did not start
+};
+Video video;
+
 // Buffer bits of the flags argument; -1 asks for the default.
 constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
               kAccumBuffer = 32;
@@ -231,23 +238,29 @@ const bool resetAdded = AddResetStep(ResetDisplayWindow);
 } // namespace
 
 bool StartVideo() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the ending signals are ours
-        if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");                 // the ending signals are ours
+    if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        video.error = std::string("cannot open the X display (") + SDL_GetError() + ")";
+        return false;
     }
     // Without a display SDL falls back to drivers that show nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        SDL_SetError("no display found");
+        video.error = "cannot open the X display (no display found)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    // SDL's windows and its X connection are closed at exit. It switches no modes: ours are
-    // undone by EndGraphics and, should the process die, by the display watcher.
-    static bool quitAtExit = false;
-    if (!quitAtExit) std::atexit(SDL_Quit);
-    quitAtExit = true;
+    video.error.clear();
+    video.started = true;
     return true;
+}
+
+// SDL's windows and its X connection close. It switched no modes: ours are undone by
+// CloseDisplay and, should the process die, by the display watcher.
+void EndVideo() {
+    if (video.started) SDL_Quit();
+    video = {};
 }
 
 namespace {
@@ -328,8 +341,8 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     state.error.clear();
     if (width <= 0 || height <= 0)
         return Fail("no display of " + std::to_string(width) + "x" + std::to_string(height));
-    if (!StartVideo())
-        return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
+    if (!video.started)
+        return Fail(video.error.empty() ? "SDL's video has not been started" : video.error);
 
     const bool fullscreen = mode == kFullscreenMode;
     const std::string asked = std::to_string(width) + "x" + std::to_string(height);

@@ -21,7 +21,6 @@
 namespace {
 
 struct Toolkit {
-    bool started = false;
     std::string error; // why the display could not be opened
     // The desktop gadget, handed out by Desktop() for the whole run.
     TGadgetImpl desktopImpl;
@@ -29,14 +28,9 @@ struct Toolkit {
 };
 Toolkit toolkit;
 
-// A failed opening is tried again after a reset; the connection, once open, stays for the
+// A failed opening may be tried again after a reset; the connection, once open, stays for the
 // process, and with it the toolkit's start and the desktop.
 const bool resetAdded = AddResetStep([] { toolkit.error.clear(); });
-
-void StartToolkitOnce() {
-    if (!toolkit.started) StartToolkit();
-    toolkit.started = true;
-}
 
 // FLTK puts in an X I/O error handler of its own when it opens the display; the platform's
 // handler, if any, stays in charge. Without a display there is nothing to show, and FLTK,
@@ -107,7 +101,7 @@ TGadget* NewGadget(int gadgetClass, Fl_Widget* widget, TGadget* parent) {
 
 // Every window is titled with a close box and keeps its size.
 TGadget* CreateWindow(const std::string& text, int x, int y, int w, int h) {
-    if (!OpenToolkitConnection()) return nullptr;
+    if (!fl_display) return nullptr;
     TGadget* gadget = NewGadget(GADGET_WINDOW, nullptr, nullptr);
     Fl_Window* window = MakeWindow(text, x, y, w, h, gadget);
     gadget->impl->widget = window;
@@ -147,8 +141,12 @@ Fl_Button* Button(TGadget* gadget) {
 
 } // namespace
 
+void StartToolkit() {
+    SetToolkitStyle();
+    StartEventSources();
+}
+
 bool StartGUI() {
-    StartToolkitOnce();
     return OpenToolkitConnection();
 }
 
@@ -158,7 +156,6 @@ const char* GUIError() {
 
 TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int x, int y, int w,
                                   int h, TGadget* group, int style) {
-    StartToolkitOnce();
     if (gadgetClass == GADGET_DESKTOP) return Desktop();
     if (gadgetClass == GADGET_WINDOW && !group) return CreateWindow(text, x, y, w, h);
 
@@ -198,7 +195,7 @@ TGadget* Desktop() {
     // Read once each time it is handed out: finding the struts walks the window tree, and a
     // caller asks for the four figures together.
     toolkit.desktopImpl.workArea =
-        OpenToolkitConnection() ? PrimaryWorkArea(fl_display, fl_screen) : DesktopRect{};
+        fl_display ? PrimaryWorkArea(fl_display, fl_screen) : DesktopRect{};
     return &toolkit.desktop;
 }
 
@@ -316,4 +313,6 @@ void TGadget::CleanUp() {
         delete gadget->impl;
         delete gadget;
     }
+    // No picture comes any more from a window that is gone.
+    if (Fl::first_window() == nullptr) RunAwaitedTask();
 }

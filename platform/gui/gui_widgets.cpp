@@ -221,7 +221,7 @@ std::string LiteralText(const std::string& text, bool shortcuts) {
     return out;
 }
 
-void StartToolkit() {
+void SetToolkitStyle() {
     FL_NORMAL_SIZE = kFontSize;
 }
 
