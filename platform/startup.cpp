@@ -4,10 +4,12 @@
 #include "graphics3d.h"
 #include "gui.h"
 #include "system.h"
+#include "x11_errors.h"
 
 bool StartPlatform(const char* argv0, VideoStart video) {
-    // The working folder, the ending signals as a close request, X's error handling.
+    // The working folder, the ending signals as a close request, then X's error handling.
     StartSystem(argv0);
+    StartX11ErrorHandling();
     // The toolkit's style and its event sources, then its X connection; the PNG loader and the
     // 3D engine need no start.
     StartToolkit();

@@ -4,6 +4,7 @@
 #include "gui_internal.h"
 #include "platform_reset.h"
 #include "system.h"
+#include "x11_connection.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -36,7 +37,7 @@ const bool resetAdded = AddResetStep([] { queue = {}; });
 // the work would hold up what that event draws.
 void RunAfterFirstPicture() {
     if (!queue.afterFirstPicture || !queue.pictureShown) return;
-    if (fl_display && XPending(fl_display)) return;
+    if (fl_display && X11EventsPending(fl_display)) return;
     RunAwaitedTask();
 }
 

@@ -9,6 +9,7 @@
 #include "platform_reset.h"
 #include "system.h"
 #include "window_icon.h"
+#include "x11_connection.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -32,24 +33,15 @@ Toolkit toolkit;
 // process, and with it the toolkit's start and the desktop.
 const bool resetAdded = AddResetStep([] { toolkit.error.clear(); });
 
-// FLTK puts in an X I/O error handler of its own when it opens the display; the platform's
-// handler, if any, stays in charge. Without a display there is nothing to show, and FLTK,
-// asked to open one, would end the process with its own message.
+// Without a display there is nothing to show, and FLTK, asked to open one, would end the
+// process with its own message: the connection is opened for it.
 bool OpenToolkitConnection() {
     if (fl_display) return true;
     if (!toolkit.error.empty()) return false;
-    XIOErrorHandler platformHandler = XSetIOErrorHandler(nullptr);
-    XSetIOErrorHandler(platformHandler);
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        const char* name = XDisplayName(nullptr);
-        toolkit.error =
-            std::string("cannot open the X display ") + (*name ? name : "(DISPLAY is not set)");
-        return false;
-    }
-    fl_open_display(display);
-    XSetIOErrorHandler(platformHandler);
-    ReadModesThrough(display);
+    void* display = OpenX11DisplayFor(
+        [](void* opened) { fl_open_display(static_cast<Display*>(opened)); }, &toolkit.error);
+    if (!display) return false;
+    ReadModesThrough(fl_display);
     return true;
 }
 
@@ -58,14 +50,13 @@ bool OpenToolkitConnection() {
 // minimise, an empty icon. The server is held for those requests and ours that replace them,
 // so the manager never sees FLTK's.
 void ShowWithIdentity(Fl_Window* window) {
-    XGrabServer(fl_display);
+    GrabX11Server(fl_display);
     window->show();
     Window xid = fl_xid(window);
     SetFixedWindowHints(fl_display, xid);
     if (*AppName()) SetWindowClass(fl_display, xid, AppName());
     SetX11WindowIcon(fl_display, xid);
-    XUngrabServer(fl_display);
-    XFlush(fl_display);
+    ReleaseX11Server(fl_display);
 }
 
 // A wait that lets FLTK handle what comes meanwhile.
@@ -82,10 +73,10 @@ void SetOuterGeometry(Fl_Window* window, int x, int y, int w, int h) {
     int clientW = w - (e.left + e.right), clientH = h - (e.top + e.bottom);
     if (clientW < 1 || clientH < 1) return;
     // FLTK gives its windows StaticGravity: the position it moves to is the client area's.
-    XGrabServer(fl_display);
+    GrabX11Server(fl_display);
     window->resize(x + e.left, y + e.top, clientW, clientH);
     SetFixedWindowHints(fl_display, fl_xid(window));
-    XUngrabServer(fl_display);
+    ReleaseX11Server(fl_display);
     Fl::flush();
 }
 

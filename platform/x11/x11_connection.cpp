@@ -1,0 +1,39 @@
+#include "x11_connection.h"
+
+#include <X11/Xlib.h>
+
+namespace {
+
+Display* Dpy(void* xDisplay) {
+    return static_cast<Display*>(xDisplay);
+}
+
+} // namespace
+
+void* OpenX11DisplayFor(void (*takeOver)(void* xDisplay), std::string* error) {
+    XIOErrorHandler inCharge = XSetIOErrorHandler(nullptr);
+    XSetIOErrorHandler(inCharge);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char* name = XDisplayName(nullptr);
+        *error =
+            std::string("cannot open the X display ") + (*name ? name : "(DISPLAY is not set)");
+        return nullptr;
+    }
+    takeOver(display);
+    XSetIOErrorHandler(inCharge);
+    return display;
+}
+
+void GrabX11Server(void* xDisplay) {
+    XGrabServer(Dpy(xDisplay));
+}
+
+void ReleaseX11Server(void* xDisplay) {
+    XUngrabServer(Dpy(xDisplay));
+    XFlush(Dpy(xDisplay));
+}
+
+bool X11EventsPending(void* xDisplay) {
+    return XPending(Dpy(xDisplay)) > 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// The toolkit's X connection and what the GUI layer asks of it besides the toolkit's own calls.
+// Connections are passed as the Xlib Display* that FLTK or SDL hands over, as void*.
+
+#include <string>
+
+// A connection to the X display DISPLAY names, for a toolkit that takes it over: takeOver runs
+// with it (FLTK puts in an I/O error handler of its own as it opens its display; the one in
+// charge before stays so). nullptr, with the reason in *error, when no server answers.
+void* OpenX11DisplayFor(void (*takeOver)(void* xDisplay), std::string* error);
+
+// Holds the server for the requests between the two, so that no other client (a window
+// manager) sees their steps; the release sends them.
+void GrabX11Server(void* xDisplay);
+void ReleaseX11Server(void* xDisplay);
+
+// True while events the server sent wait in the connection, unread.
+bool X11EventsPending(void* xDisplay);
