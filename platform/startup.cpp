@@ -2,6 +2,7 @@
 
 #include "display_window.h"
 #include "graphics3d.h"
+#include "graphics_modes.h"
 #include "gui.h"
 #include "system.h"
 #include "x11_errors.h"
@@ -14,6 +15,8 @@ bool StartPlatform(const char* argv0, VideoStart video) {
     // 3D engine need no start.
     StartToolkit();
     const bool connected = StartGUI();
+    // The display's modes are read on that connection, not on one of their own.
+    if (connected) ReadModesThrough(GUIConnection());
     // SDL's video last, and at once only where no dialog is shown first.
     if (video == VideoStart::Now)
         StartVideo();

@@ -95,6 +95,8 @@ struct TGUIDriver {
 void StartToolkit();
 bool StartGUI();
 const char* GUIError();
+// The toolkit's X connection, the Xlib Display* as void*; nullptr until StartGUI opened it.
+void* GUIConnection();
 
 TGadget* Desktop();
 TGraphics* CanvasGraphics(TGadget* canvas);

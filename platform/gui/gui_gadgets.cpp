@@ -3,13 +3,12 @@
 // desktop's facts desktop_x11.cpp's.
 
 #include "desktop_x11.h"
-#include "graphics_modes.h"
 #include "gui.h"
 #include "gui_internal.h"
 #include "platform_reset.h"
 #include "system.h"
-#include "window_icon.h"
 #include "x11_connection.h"
+#include "x11_window_icon.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -40,9 +39,7 @@ bool OpenToolkitConnection() {
     if (!toolkit.error.empty()) return false;
     void* display = OpenX11DisplayFor(
         [](void* opened) { fl_open_display(static_cast<Display*>(opened)); }, &toolkit.error);
-    if (!display) return false;
-    ReadModesThrough(fl_display);
-    return true;
+    return display != nullptr;
 }
 
 // What the window manager reads when it takes a window over is what FLTK wrote while making
@@ -143,6 +140,10 @@ bool StartGUI() {
 
 const char* GUIError() {
     return toolkit.error.c_str();
+}
+
+void* GUIConnection() {
+    return fl_display;
 }
 
 TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int x, int y, int w,
