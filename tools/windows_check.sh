@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(realpath -m "${1:-$root/build-windows}")
 toolchain=$root/tools/mingw-w64.cmake
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 # GoogleTest from Debian's sources, built with the same compiler.
 cmake -S /usr/src/googletest -B "$dir/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
