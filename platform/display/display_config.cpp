@@ -386,6 +386,40 @@ bool ReadModeSwitch(Display* display, ModeSwitch* ours) {
     return true;
 }
 
+MonitorEvents TakeMonitorEvents(Display* display, int randrEvents, const ModeSwitch& ours) {
+    XErrorTrap trap(display);
+    ServerGrab grab(display);
+    XSync(display, False); // every event of a set before the grab is queued now
+    MonitorEvents events;
+    bool ourCrtc = false;
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == PropertyNotify) {
+            events.record = events.record || event.xproperty.atom == RecordAtom(display);
+        } else if (event.type == randrEvents + RRScreenChangeNotify) {
+            events.monitors = true;
+        } else if (event.type == randrEvents + RRNotify &&
+                   reinterpret_cast<XRRNotifyEvent&>(event).subtype == RRNotify_CrtcChange) {
+            events.monitors = true;
+            ourCrtc = ourCrtc ||
+                      long(reinterpret_cast<XRRCrtcChangeNotifyEvent&>(event).crtc) == ours.crtc;
+        }
+    }
+    if (!events.monitors || ourCrtc || ours.crtc == 0) return events;
+    XRRScreenResources* resources =
+        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources) return events;
+    Switches switches = ReadSwitches(display);
+    if (XRRCrtcInfo* now = CrtcInfo(display, trap, resources, ours.crtc)) {
+        if (KeepModeSwitchStamp(&switches, ours.token, long(now->mode), long(now->timestamp)))
+            WriteSwitches(display, switches);
+        XRRFreeCrtcInfo(now);
+    }
+    XRRFreeScreenResources(resources);
+    return events;
+}
+
 bool UndoPrimaryMode(Display* display, const ModeSwitch& ours) {
     XErrorTrap trap(display);
     ServerGrab grab(display);

@@ -89,6 +89,18 @@ SwitchResult SwitchPrimaryMode(_XDisplay* display, const DisplayConfig& config, 
 // found); false, and *ours unchanged, when the record does not hold it.
 bool ReadModeSwitch(_XDisplay* display, ModeSwitch* ours);
 
+// What TakeMonitorEvents found among the events queued on its connection.
+struct MonitorEvents {
+    bool monitors = false; // XRandR's: a CRTC or the screen changed
+    bool record = false;   // the record of switches changed
+};
+
+// Takes the events queued on display, a connection that selected XRandR's screen and CRTC
+// events (first event code randrEvents) and the root's property changes. When monitors were set
+// but not ours's CRTC, and our switch is the latest of its CRTC and still shows, its entry takes
+// the screen's new configuration timestamp, under the grab that made sure no event was missed.
+MonitorEvents TakeMonitorEvents(_XDisplay* display, int randrEvents, const ModeSwitch& ours);
+
 // Undoes our switch as the header describes, shrinking the screen back as far as the monitors
 // lit now allow where the switch grew it, and removes it from the record. When the record does
 // not hold it (another client replaced or deleted the record), ours is ended as the oldest

@@ -87,17 +87,10 @@ void FollowMonitors() {
     if (!state.monitorSwitch.changes ||
         !XEventsQueued(state.monitorSwitch.changes, QueuedAfterReading))
         return;
-    bool monitors = false, properties = false;
-    while (XPending(state.monitorSwitch.changes)) {
-        XEvent event;
-        XNextEvent(state.monitorSwitch.changes, &event);
-        if (event.type == PropertyNotify)
-            properties = true;
-        else if (event.type >= state.monitorSwitch.randrEvents)
-            monitors = true;
-    }
-    if (properties) FollowOurEntry();
-    if (!monitors) return;
+    const MonitorEvents events = TakeMonitorEvents(
+        state.monitorSwitch.changes, state.monitorSwitch.randrEvents, state.monitorSwitch.ours);
+    if (events.record) FollowOurEntry();
+    if (!events.monitors) return;
     DisplayConfig now;
     if (!ReadDisplayConfig(state.monitorSwitch.changes, &now) || now.primary < 0) return;
     const CrtcConfig& primary = now.crtcs[now.primary];
@@ -334,14 +327,16 @@ bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
     m.ours = ModeSwitch{long(switcher.token), long(switcher.window)};
     WatchModeSwitch(DisplayString(sdlDisplay), m.ours);
     m.switchedOn = sdlDisplay;
+    // Followed from before the switch, so that no other client's set after it goes unseen.
+    StartFollowingMonitors(DisplayString(sdlDisplay));
     const SwitchResult result =
         SwitchPrimaryMode(sdlDisplay, m.monitors, chosen.id, switcher, &m.ours);
     if (result != SwitchResult::kSwitched) {
+        StopFollowingMonitors();
         return Fail("cannot switch to display mode " + asked + " at " +
                     std::to_string(std::lround(chosen.hertz)) + " Hz: " + SwitchFailure(result));
     }
     WatchModeSwitch(DisplayString(sdlDisplay), m.ours);
-    StartFollowingMonitors(DisplayString(sdlDisplay));
     return true;
 }
 

@@ -110,6 +110,17 @@ void NoteModeGivenBack(ModeSwitches* switches, const ModeSwitch& ended, bool sho
         Disown(switches, ended.crtc, switches->count);
 }
 
+bool KeepModeSwitchStamp(ModeSwitches* switches, long token, long shownMode, long stamp) {
+    const int i = FindModeSwitch(*switches, token);
+    if (i < 0) return false;
+    ModeSwitch& s = switches->at[i];
+    if (LatestOn(*switches, s.crtc, switches->count) != i || s.mode == 0 || s.mode != shownMode ||
+        s.stamp == stamp)
+        return false;
+    s.stamp = stamp;
+    return true;
+}
+
 int FindModeSwitch(const ModeSwitches& switches, long token) {
     for (int i = 0; i < switches.count; ++i)
         if (switches.at[i].token == token) return i;

@@ -64,5 +64,10 @@ long EndModeSwitch(ModeSwitches* switches, int i, long shownMode);
 // that switch no longer shows anything of its own.
 void NoteModeGivenBack(ModeSwitches* switches, const ModeSwitch& ended, bool shown, long stamp);
 
+// Another monitor was set, and the switch with this token has seen that its own CRTC was not:
+// when it is the latest of its CRTC and still shows (shownMode), its stamp becomes stamp, so
+// that the next switch there still begins from it. True when the entry changed.
+bool KeepModeSwitchStamp(ModeSwitches* switches, long token, long shownMode, long stamp);
+
 // The index of the switch with this token, -1 when none.
 int FindModeSwitch(const ModeSwitches& switches, long token);

@@ -51,19 +51,25 @@ struct FakeScreen {
 };
 
 // Steps: "A+1280" instance A switches to 1280; "A-" A's switch ends; "x1280" another client
-// sets the CRTC to 1280 (whatever it showed); "o" another client sets another CRTC.
+// sets the CRTC to 1280 (whatever it showed); "O" another client sets another CRTC, and the
+// running instances see that theirs was not; "o" the same unseen (the instances were stopped).
 void RunSteps(FakeScreen* screen, const std::string& steps) {
     std::istringstream in(steps);
     for (std::string step; in >> step;) {
-        const long token = step[0] - 'A' + 1;
-        if (step[0] == 'x')
+        if (step[0] == 'x') {
             screen->Set(std::stol(step.substr(1)));
-        else if (step == "o")
+        } else if (step == "o") {
             ++screen->stamp;
-        else if (step[1] == '+')
-            screen->Begin(token, std::stol(step.substr(2)));
-        else
-            screen->End(token);
+        } else if (step == "O") {
+            ++screen->stamp;
+            for (int i = 0; i < screen->record.count; ++i)
+                KeepModeSwitchStamp(&screen->record, screen->record.at[i].token, screen->mode,
+                                    screen->stamp);
+        } else if (step[1] == '+') {
+            screen->Begin(step[0] - 'A' + 1, std::stol(step.substr(2)));
+        } else {
+            screen->End(step[0] - 'A' + 1);
+        }
         if (testing::Test::HasFatalFailure()) return;
     }
 }
@@ -85,6 +91,12 @@ TEST(ModeSwitchRecord, EndsLeaveWhatTheRulesSay) {
         // another CRTC set meanwhile: the switch still shows, and its end gives the mode back
         {"A+1280 o A-", kDesktop},
         {"A+1280 B+1024 o B- o A-", kDesktop},
+        {"A+1280 O B+1024 A- B-", kDesktop},
+        {"A+1280 O B+1024 O B- O A-", kDesktop},
+        {"A+1280 B+1024 O A- O B-", kDesktop},
+        // unseen, a set of another monitor between two switches cannot be told from one of
+        // theirs: the later one gives back what it found
+        {"A+1280 o B+1024 A- B-", 1280},
         // the primary re-moded by another client stays
         {"A+1280 x1600 A-", 1600},
         {"A+1280 B+1024 x1600 A- B-", 1600},

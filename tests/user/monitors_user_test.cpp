@@ -560,6 +560,28 @@ TEST_F(Monitors, AnotherClientsChangeBetweenTwoSwitchesStays) {
     }
 }
 
+// Another monitor moved between two instances' switches: the first sees that its own monitor
+// was not set, so the second still began from its switch, and once both have ended the primary
+// is back from before the first, with the move kept.
+TEST_F(Monitors, AnotherMonitorsChangeBetweenTwoSwitchesKeepsTheirHandOver) {
+    const std::string expected = LayoutAfter({{"--output", "DUMMY1", "--pos", "0x200"}});
+    for (bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "A first" : "B first");
+        Instance a, b;
+        OpenFullscreen(&a, kSizeA);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(user::Xrandr({"--output", "DUMMY1", "--pos", "0x200"}));
+        OpenFullscreen(&b, kSizeB);
+        if (HasFatalFailure()) return;
+        EndInstance(firstEndsFirst ? &a : &b, End::Escape);
+        EndInstance(firstEndsFirst ? &b : &a, End::Escape);
+        EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n" << expected;
+        EXPECT_FALSE(RecordLeft());
+        user::Xrandr(rig_);
+        DeleteRecord();
+    }
+}
+
 // A record that no instance could have written: 40 entries whose window is the root, in the
 // layout of the record before the hand-over's timestamps and in today's. Fullscreen works
 // through it, and the end leaves no record.
