@@ -387,26 +387,32 @@ bool ReadModeSwitch(Display* display, ModeSwitch* ours) {
 }
 
 MonitorEvents TakeMonitorEvents(Display* display, int randrEvents, const ModeSwitch& ours) {
-    XErrorTrap trap(display);
-    ServerGrab grab(display);
-    XSync(display, False); // every event of a set before the grab is queued now
     MonitorEvents events;
     bool ourCrtc = false;
-    while (XPending(display)) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == PropertyNotify) {
-            events.record = events.record || event.xproperty.atom == RecordAtom(display);
-        } else if (event.type == randrEvents + RRScreenChangeNotify) {
-            events.monitors = true;
-        } else if (event.type == randrEvents + RRNotify &&
-                   reinterpret_cast<XRRNotifyEvent&>(event).subtype == RRNotify_CrtcChange) {
-            events.monitors = true;
-            ourCrtc = ourCrtc ||
-                      long(reinterpret_cast<XRRCrtcChangeNotifyEvent&>(event).crtc) == ours.crtc;
+    const auto take = [&] {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == PropertyNotify) {
+                events.record = events.record || event.xproperty.atom == RecordAtom(display);
+            } else if (event.type == randrEvents + RRScreenChangeNotify) {
+                events.monitors = true;
+            } else if (event.type == randrEvents + RRNotify &&
+                       reinterpret_cast<XRRNotifyEvent&>(event).subtype == RRNotify_CrtcChange) {
+                events.monitors = true;
+                const auto& change = reinterpret_cast<XRRCrtcChangeNotifyEvent&>(event);
+                ourCrtc = ourCrtc || long(change.crtc) == ours.crtc;
+            }
         }
-    }
+    };
+    take();
     if (!events.monitors || ourCrtc || ours.crtc == 0) return events;
+    // Under the grab, with every event of a set before it queued, none can be missed.
+    XErrorTrap trap(display);
+    ServerGrab grab(display);
+    XSync(display, False);
+    take();
+    if (ourCrtc) return events;
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
     if (!resources) return events;
