@@ -535,50 +535,41 @@ TEST_F(Monitors, AnotherClientsChoiceOfAnInstancesOwnModeStays) {
     }
 }
 
-// A goes fullscreen; another client re-modes the primary and then sets A's mode again; B goes
-// fullscreen from there. B found the other client's mode, not A's: once both have ended, in
-// either order, the other client's mode stays.
-TEST_F(Monitors, AnotherClientsChangeBetweenTwoSwitchesStays) {
-    for (bool firstEndsFirst : {true, false}) {
-        SCOPED_TRACE(firstEndsFirst ? "A first" : "B first");
-        Instance a, b;
-        OpenFullscreen(&a, kSizeA);
-        if (HasFatalFailure()) return;
-        const unsigned long modeOfA = user::PrimaryMonitor().modeId;
-        ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", "1600x900_60"}));
-        ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", Hex(modeOfA)}));
-        const std::string expected = user::MonitorLayout();
-        OpenFullscreen(&b, kSizeB);
-        if (HasFatalFailure()) return;
-        EndInstance(firstEndsFirst ? &a : &b, End::Escape);
-        EXPECT_EQ(user::PrimaryMonitor().mode, firstEndsFirst ? "1024x768" : "1280x720");
-        EndInstance(firstEndsFirst ? &b : &a, End::Escape);
-        EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n" << expected;
-        EXPECT_FALSE(RecordLeft());
-        user::Xrandr(rig_);
-        DeleteRecord();
-    }
-}
-
-// Another monitor moved between two instances' switches: the first sees that its own monitor
-// was not set, so the second still began from its switch, and once both have ended the primary
-// is back from before the first, with the move kept.
-TEST_F(Monitors, AnotherMonitorsChangeBetweenTwoSwitchesKeepsTheirHandOver) {
-    const std::string expected = LayoutAfter({{"--output", "DUMMY1", "--pos", "0x200"}});
-    for (bool firstEndsFirst : {true, false}) {
-        SCOPED_TRACE(firstEndsFirst ? "A first" : "B first");
-        Instance a, b;
-        OpenFullscreen(&a, kSizeA);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(user::Xrandr({"--output", "DUMMY1", "--pos", "0x200"}));
-        OpenFullscreen(&b, kSizeB);
-        if (HasFatalFailure()) return;
-        EndInstance(firstEndsFirst ? &a : &b, End::Escape);
-        EndInstance(firstEndsFirst ? &b : &a, End::Escape);
-        EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n" << expected;
-        EXPECT_FALSE(RecordLeft());
-        user::Xrandr(rig_);
-        DeleteRecord();
+// A goes fullscreen, another client changes the monitors, B goes fullscreen, and both end in
+// either order. When the change re-modes the primary and then sets A's mode again, B found the
+// other client's mode, not A's, and that stays. When the change moves the other monitor, A sees
+// that its own was not set, so B still began from A's switch, and the primary comes back from
+// before A, with the move kept.
+TEST_F(Monitors, ChangesBetweenTwoInstancesSwitchesAreTheOtherClients) {
+    const std::vector<std::string> move = {"--output", "DUMMY1", "--pos", "0x200"};
+    const std::string afterMove = LayoutAfter({move});
+    for (bool primary : {true, false}) {
+        for (bool firstEndsFirst : {true, false}) {
+            SCOPED_TRACE(std::string(primary ? "the primary re-moded to A's mode"
+                                             : "the other monitor moved") +
+                         (firstEndsFirst ? ", A first" : ", B first"));
+            Instance a, b;
+            OpenFullscreen(&a, kSizeA);
+            if (HasFatalFailure()) return;
+            const std::string modeOfA = Hex(user::PrimaryMonitor().modeId);
+            if (primary) {
+                ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", "1600x900_60"}));
+                ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", modeOfA}));
+            } else {
+                ASSERT_TRUE(user::Xrandr(move));
+            }
+            const std::string expected = primary ? user::MonitorLayout() : afterMove;
+            OpenFullscreen(&b, kSizeB);
+            if (HasFatalFailure()) return;
+            EndInstance(firstEndsFirst ? &a : &b, End::Escape);
+            EXPECT_EQ(user::PrimaryMonitor().mode, firstEndsFirst ? "1024x768" : "1280x720");
+            EndInstance(firstEndsFirst ? &b : &a, End::Escape);
+            EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n"
+                                                 << expected;
+            EXPECT_FALSE(RecordLeft());
+            user::Xrandr(rig_);
+            DeleteRecord();
+        }
     }
 }
 
