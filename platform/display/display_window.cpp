@@ -8,12 +8,11 @@
 #include "platform_reset.h"
 #include "system.h"
 #include "window_fit.h"
+#include "x11_connection.h"
+#include "x11_glx.h"
 
-#include <GL/glx.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/extensions/Xrandr.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -30,10 +29,10 @@ namespace {
 // the shared record changes, so that our own copy of our entry follows the hand-overs.
 struct MonitorSwitch {
     DisplayConfig monitors;
-    Display* switchConnection = nullptr; // SDL's, which made the switch; set while it is held
-    ModeSwitch ours;               // our entry, also when the record no longer holds it
-    Display* changes = nullptr;    // RandR's change events and the root's properties
-    int randrEvents = 0;           // RandR's first event code on that connection
+    void* switchConnection = nullptr; // SDL's, which made the switch; set while it is held
+    ModeSwitch ours;                  // our entry, also when the record no longer holds it
+    void* changes = nullptr;          // RandR's change events and the root's properties
+    int randrEvents = 0;              // RandR's first event code on that connection
 };
 
 struct DisplayWindowState {
@@ -64,19 +63,8 @@ constexpr int kFullscreenMode = 1;
 // Another client may re-mode, move or turn off monitors while we are fullscreen. Their changes
 // stay; the view follows the primary monitor, drawn scaled when its size is no longer ours.
 void StartFollowingMonitors(const char* displayName) {
-    int errorBase;
     MonitorSwitch& m = state.monitorSwitch;
-    m.changes = XOpenDisplay(displayName);
-    if (!m.changes) return;
-    if (!XRRQueryExtension(m.changes, &m.randrEvents, &errorBase)) {
-        XCloseDisplay(m.changes);
-        m.changes = nullptr;
-        return;
-    }
-    XRRSelectInput(m.changes, DefaultRootWindow(m.changes),
-                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask);
-    XSelectInput(m.changes, DefaultRootWindow(m.changes), PropertyChangeMask);
-    XFlush(m.changes);
+    m.changes = OpenMonitorWatch(displayName, &m.randrEvents);
 }
 
 // The record changed: an earlier switcher's end may have handed our entry what it found, or
@@ -86,14 +74,12 @@ void FollowOurEntry() {
     ModeSwitch now = m.ours;
     if (ReadModeSwitch(m.changes, &now) && std::memcmp(&now, &m.ours, sizeof now) != 0) {
         m.ours = now;
-        WatchModeSwitch(DisplayString(m.changes), m.ours);
+        WatchModeSwitch(X11DisplayName(m.changes), m.ours);
     }
 }
 
 void FollowMonitors() {
-    if (!state.monitorSwitch.changes ||
-        !XEventsQueued(state.monitorSwitch.changes, QueuedAfterReading))
-        return;
+    if (!state.monitorSwitch.changes || !X11EventsPending(state.monitorSwitch.changes)) return;
     const MonitorEvents events = TakeMonitorEvents(
         state.monitorSwitch.changes, state.monitorSwitch.randrEvents, state.monitorSwitch.ours);
     if (events.record) FollowOurEntry();
@@ -110,15 +96,14 @@ void FollowMonitors() {
 }
 
 void StopFollowingMonitors() {
-    if (state.monitorSwitch.changes) XCloseDisplay(state.monitorSwitch.changes);
+    if (state.monitorSwitch.changes) CloseX11Display(state.monitorSwitch.changes);
     state.monitorSwitch.changes = nullptr;
 }
 
 void MakeCurrent(TGraphics*) {
     // SDL skips the call while it believes its context current, but the dialog's canvas
     // (FLTK) may have made its own current since.
-    if (glXGetCurrentContext() != static_cast<GLXContext>(state.context))
-        SDL_GL_MakeCurrent(state.window, nullptr);
+    if (CurrentGLXContext() != state.context) SDL_GL_MakeCurrent(state.window, nullptr);
     SDL_GL_MakeCurrent(state.window, state.context);
 }
 
@@ -164,11 +149,11 @@ void SetBufferAttributes(int buffers, bool accumulation) {
 // screen are those of when it connected), and the primary monitor's mode of width x height
 // nearest rate Hz; false without XRandR, without a lit monitor or without the mode.
 bool ReadMonitors(int width, int height, int rate, OutputMode* mode) {
-    Display* fresh = XOpenDisplay(nullptr);
+    void* fresh = OpenX11Display(nullptr);
     const bool ok = fresh && ReadDisplayConfig(fresh, &state.monitorSwitch.monitors) &&
                     state.monitorSwitch.monitors.primary >= 0 &&
                     FindPrimaryMode(fresh, state.monitorSwitch.monitors, width, height, rate, mode);
-    if (fresh) XCloseDisplay(fresh);
+    if (fresh) CloseX11Display(fresh);
     return ok;
 }
 
@@ -187,17 +172,13 @@ const CrtcConfig& PrimaryCrtc() {
 // monitor it is placed on, without a frame. Without a window manager the window stays where it
 // was placed, which is that monitor's corner. Returns SDL's connection and the window; null for
 // a window that is not an X11 one.
-Display* MarkFullscreen(SDL_Window* sdlWindow, Window* xWindow) {
+void* MarkFullscreen(SDL_Window* sdlWindow, unsigned long* xWindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    Display* sdlDisplay = info.info.x11.display;
-    Atom fullscreen = XInternAtom(sdlDisplay, "_NET_WM_STATE_FULLSCREEN", False);
-    XChangeProperty(sdlDisplay, info.info.x11.window,
-                    XInternAtom(sdlDisplay, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&fullscreen), 1);
+    MarkX11Fullscreen(info.info.x11.display, info.info.x11.window);
     *xWindow = info.info.x11.window;
-    return sdlDisplay;
+    return info.info.x11.display;
 }
 
 // Tells this program's switches from other programs' in the record they share.
@@ -208,10 +189,10 @@ unsigned long SwitcherToken() {
 // The primary monitor's work area, read as the dialog reads it, through a connection of the
 // moment; false without an X display.
 bool ReadWorkArea(DesktopRect* area) {
-    Display* fresh = XOpenDisplay(nullptr);
+    void* fresh = OpenX11Display(nullptr);
     if (!fresh) return false;
-    *area = PrimaryWorkArea(fresh, DefaultScreen(fresh));
-    XCloseDisplay(fresh);
+    *area = PrimaryWorkArea(fresh, X11DefaultScreen(fresh));
+    CloseX11Display(fresh);
     return true;
 }
 
@@ -223,8 +204,8 @@ void CentreFrame(const DesktopRect& workArea) {
     if (workArea.width <= 0 || !SDL_GetWindowWMInfo(state.window, &info) ||
         info.subsystem != SDL_SYSWM_X11)
         return;
-    Display* sdlDisplay = info.info.x11.display;
-    CentreFrameOn(sdlDisplay, DefaultScreen(sdlDisplay), info.info.x11.window, workArea,
+    void* sdlDisplay = info.info.x11.display;
+    CentreFrameOn(sdlDisplay, X11DefaultScreen(sdlDisplay), info.info.x11.window, workArea,
                   [] { SDL_Delay(1); });
 }
 
@@ -329,8 +310,8 @@ const char* SwitchFailure(SwitchResult result) {
 
 // Marks the hidden window fullscreen and switches the primary monitor to the chosen mode.
 bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
-    Window xWindow = None;
-    Display* sdlDisplay = MarkFullscreen(state.window, &xWindow);
+    unsigned long xWindow = 0;
+    void* sdlDisplay = MarkFullscreen(state.window, &xWindow);
     if (!sdlDisplay) return Fail("fullscreen needs SDL's X11 video driver");
     // Recorded even at the monitor's own mode, so that another instance's end leaves the mode
     // alone while we show it; watched before it switches, so a crash midway is undone. Until
@@ -338,10 +319,10 @@ bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
     const ModeSwitcher switcher = {SwitcherToken(), xWindow};
     MonitorSwitch& m = state.monitorSwitch;
     m.ours = ModeSwitch{long(switcher.token), long(switcher.window)};
-    WatchModeSwitch(DisplayString(sdlDisplay), m.ours);
+    WatchModeSwitch(X11DisplayName(sdlDisplay), m.ours);
     m.switchConnection = sdlDisplay;
     // Followed from before the switch, so that no other client's set after it goes unseen.
-    StartFollowingMonitors(DisplayString(sdlDisplay));
+    StartFollowingMonitors(X11DisplayName(sdlDisplay));
     const SwitchResult result =
         SwitchPrimaryMode(sdlDisplay, m.monitors, chosen.id, switcher, &m.ours);
     if (result != SwitchResult::kSwitched) {
@@ -349,7 +330,7 @@ bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
         return Fail("cannot switch to display mode " + asked + " at " +
                     std::to_string(std::lround(chosen.hertz)) + " Hz: " + SwitchFailure(result));
     }
-    WatchModeSwitch(DisplayString(sdlDisplay), m.ours);
+    WatchModeSwitch(X11DisplayName(sdlDisplay), m.ours);
     return true;
 }
 

@@ -298,3 +298,10 @@ void SetWindowClass(void* xDisplay, unsigned long window, const char* name) {
     XClassHint hint = {instance.data(), windowClass.data()};
     XSetClassHint(display, window, &hint);
 }
+
+void MarkX11Fullscreen(void* xDisplay, unsigned long window) {
+    Display* display = static_cast<Display*>(xDisplay);
+    Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&fullscreen), 1);
+}

@@ -49,3 +49,7 @@ void CentreFrameOn(void* xDisplay, int screen, unsigned long window, const Deskt
 void SetFixedWindowHints(void* xDisplay, unsigned long window);
 // WM_CLASS with the same text as instance and class, as desktop files match it.
 void SetWindowClass(void* xDisplay, unsigned long window, const char* name);
+
+// Asks the window manager, before the window is mapped, to show it over the whole of the
+// monitor it is placed on, without a frame (_NET_WM_STATE_FULLSCREEN).
+void MarkX11Fullscreen(void* xDisplay, unsigned long window);

@@ -25,6 +25,22 @@ void* OpenX11DisplayFor(void (*takeOver)(void* xDisplay), std::string* error) {
     return display;
 }
 
+void* OpenX11Display(const char* name) {
+    return XOpenDisplay(name);
+}
+
+void CloseX11Display(void* xDisplay) {
+    XCloseDisplay(Dpy(xDisplay));
+}
+
+const char* X11DisplayName(void* xDisplay) {
+    return DisplayString(Dpy(xDisplay));
+}
+
+int X11DefaultScreen(void* xDisplay) {
+    return DefaultScreen(Dpy(xDisplay));
+}
+
 void GrabX11Server(void* xDisplay) {
     XGrabServer(Dpy(xDisplay));
 }
