@@ -1,5 +1,6 @@
 #include "graphics3d.h"
 
+#include "coincident_faces.h"
 #include "display_window.h"
 #include "entity.h"
 #include "graphics_target.h"
@@ -23,10 +24,22 @@ struct Vertex {
     float x, y, z, u, v;
 };
 
+// The cube's faces, six indices each; a sphere is drawn as one.
+constexpr int kMaxFaces = 6;
+
 struct Geometry {
     int key = 0; // sphere segments; 0 for the cube
     GLuint vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
+    int faceCount = 1;
+    std::vector<MirroredFaces> mirrored;
+};
+
+// What a camera's view needs for drawing a mesh.
+struct View {
+    Mat4 matrix; // world to OpenGL's eye space
+    double rangeNear = 1, rangeFar = 1000;
+    int width = 0, height = 0;
 };
 
 struct Blended {
@@ -39,6 +52,8 @@ struct Blended {
 struct RenderState {
     std::vector<Geometry> geometries;
     std::vector<Blended> blended; // reused by every frame
+    bool mergeFaces = true;
+    int mergedFacePairs = 0; // in the last RenderWorld
 };
 RenderState state;
 
@@ -100,6 +115,47 @@ void BuildSphere(int segments, std::vector<Vertex>& vertices, std::vector<GLusho
         }
 }
 
+double Coordinate(const Vertex& v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+// Pairs of faces (four vertices each) on the planes at +1 and -1 of one axis whose corners the
+// reflection across that axis carries onto each other, with how their texture coordinates meet.
+std::vector<MirroredFaces> FindMirroredFaces(const std::vector<Vertex>& vertices) {
+    std::vector<MirroredFaces> pairs;
+    const int faces = int(vertices.size() / 4);
+    for (int kept = 0; kept < faces; ++kept)
+        for (int dropped = 0; dropped < faces; ++dropped)
+            for (int axis = 0; axis < 3; ++axis) {
+                const Vertex* a = &vertices[size_t(kept) * 4];
+                const Vertex* b = &vertices[size_t(dropped) * 4];
+                bool onPlanes = true;
+                for (int c = 0; c < 4; ++c)
+                    onPlanes =
+                        onPlanes && Coordinate(a[c], axis) == 1 && Coordinate(b[c], axis) == -1;
+                if (!onPlanes) continue;
+                bool sameU = true, sameV = true, mirrorU = true, mirrorV = true;
+                for (int c = 0; c < 4; ++c) {
+                    const Vertex* image = nullptr;
+                    for (int d = 0; d < 4; ++d)
+                        if (Coordinate(b[d], (axis + 1) % 3) == Coordinate(a[c], (axis + 1) % 3) &&
+                            Coordinate(b[d], (axis + 2) % 3) == Coordinate(a[c], (axis + 2) % 3))
+                            image = &b[d];
+                    if (!image) {
+                        sameU = mirrorU = false;
+                        break;
+                    }
+                    sameU = sameU && image->u == a[c].u;
+                    sameV = sameV && image->v == a[c].v;
+                    mirrorU = mirrorU && image->u == 1 - a[c].u;
+                    mirrorV = mirrorV && image->v == 1 - a[c].v;
+                }
+                if ((sameU || mirrorU) && (sameV || mirrorV))
+                    pairs.push_back({axis, kept, dropped, !sameU, !sameV});
+            }
+    return pairs;
+}
+
 const Geometry* FindGeometry(int key) {
     for (const Geometry& g : state.geometries)
         if (g.key == key) return &g;
@@ -116,6 +172,10 @@ const Geometry& Upload(int key) {
     Geometry g;
     g.key = key;
     g.indexCount = GLsizei(indices.size());
+    if (key == 0) {
+        g.faceCount = kMaxFaces;
+        g.mirrored = FindMirroredFaces(vertices);
+    }
     glGenBuffers(1, &g.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
@@ -158,12 +218,24 @@ Mat4 WorldOf(const TEntity* entity) {
     return w;
 }
 
-void DrawMesh(const TEntity* mesh, const Mat4& world, const Mat4& view) {
+void DrawMesh(const TEntity* mesh, const Mat4& world, const View& view) {
     const Geometry* g = &GeometryOf(mesh);
-    glLoadMatrixd((view * world).m);
+    const Mat4 eye = view.matrix * world;
+    glLoadMatrixd(eye.m);
 
-    const float light = mesh->fx & FX_FULLBRIGHT ? 1.0f : kAmbient;
-    glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light, mesh->alpha);
+    // Each face's share of the mesh's alpha: a merged pair's kept face takes both.
+    int weights[kMaxFaces];
+    std::fill(weights, weights + g->faceCount, 1);
+    if (state.mergeFaces && !g->mirrored.empty() && MeshMayMergeFaces(mesh))
+        for (const MirroredFaces& pair : g->mirrored)
+            if (FacesCoincide(eye, pair.axis, view.rangeNear, view.rangeFar, view.width,
+                              view.height) &&
+                TexelsAgree(mesh->texture, pair)) {
+                weights[pair.kept] = 2;
+                weights[pair.dropped] = 0;
+                ++state.mergedFacePairs;
+            }
+
     if (mesh->fx & FX_BOTHSIDES)
         glDisable(GL_CULL_FACE);
     else
@@ -186,7 +258,21 @@ void DrawMesh(const TEntity* mesh, const Mat4& world, const Mat4& view) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->indexBuffer);
     glVertexPointer(3, GL_FLOAT, sizeof(Vertex), nullptr);
     glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_SHORT, nullptr);
+    // Runs of faces of the same weight, one draw each.
+    const float light = mesh->fx & FX_FULLBRIGHT ? 1.0f : kAmbient;
+    const GLsizei faceIndices = g->indexCount / g->faceCount;
+    for (int first = 0; first < g->faceCount;) {
+        int end = first + 1;
+        while (end < g->faceCount && weights[end] == weights[first])
+            ++end;
+        if (weights[first] > 0) {
+            glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light,
+                      mesh->alpha * float(weights[first]));
+            glDrawElements(GL_TRIANGLES, (end - first) * faceIndices, GL_UNSIGNED_SHORT,
+                           reinterpret_cast<void*>(size_t(first * faceIndices) * sizeof(GLushort)));
+        }
+        first = end;
+    }
 }
 
 void SetBlend(int mode) {
@@ -213,7 +299,12 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
     const Mat4 cameraWorld = WorldOf(camera);
     Mat4 flipZ;
     flipZ.at(2, 2) = -1;
-    const Mat4 view = flipZ * InverseAffine(cameraWorld);
+    View view;
+    view.matrix = flipZ * InverseAffine(cameraWorld);
+    view.rangeNear = camera->rangeNear;
+    view.rangeFar = camera->rangeFar;
+    view.width = g->width;
+    view.height = g->height;
 
     const std::vector<TEntity*>& entities = AllEntities();
     state.blended.clear();
@@ -257,11 +348,20 @@ void ReleaseMeshGeometry() {
     state.geometries.clear();
 }
 
+void SetFaceMerging(bool on) {
+    state.mergeFaces = on;
+}
+
+int MergedFacePairs() {
+    return state.mergedFacePairs;
+}
+
 void TGlobal::RenderWorld() {
     TGraphics* g = CurrentGraphics();
     if (!DisplayOpen() || !g || g->width <= 0 || g->height <= 0) return;
 
     glViewport(0, 0, g->width, g->height);
+    state.mergedFacePairs = 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_LIGHTING);
