@@ -40,8 +40,3 @@ bool FacesCoincide(const Mat4& eye, int axis, double rangeNear, double rangeFar,
 // texels symmetric that way and a texture transform that maps the mirrored coordinate onto the
 // same texel (1 / scale - 2 x position a whole number, to 1/1024 of a texel).
 bool TexelsAgree(const TTexture* texture, const MirroredFaces& faces);
-
-// The renderer merges pairs unless told not to (tests compare with the face-by-face picture);
-// the count is of pairs drawn merged by the last RenderWorld.
-void SetFaceMerging(bool on);
-int MergedFacePairs();

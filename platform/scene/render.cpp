@@ -7,6 +7,7 @@
 #include "mat4.h"
 #include "opengl.h"
 #include "platform_reset.h"
+#include "render_shortcuts.h"
 #include "scene_gl.h"
 #include "texture.h"
 
@@ -42,6 +43,21 @@ struct View {
     int width = 0, height = 0;
 };
 
+// Window pixels x0 <= x < x1, y0 <= y < y1, counted from the bottom left as OpenGL does.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// Where a mesh is drawn, each part with or without the depth test.
+struct Regions {
+    struct Part {
+        PixelRect rect;
+        bool depthTest = true;
+    } parts[5];
+    int count = 0;
+};
+
 struct Blended {
     double distance2;
     size_t order;
@@ -52,7 +68,7 @@ struct Blended {
 struct RenderState {
     std::vector<Geometry> geometries;
     std::vector<Blended> blended; // reused by every frame
-    bool mergeFaces = true;
+    bool shortcuts = true;
     int mergedFacePairs = 0; // in the last RenderWorld
 };
 RenderState state;
@@ -218,15 +234,64 @@ Mat4 WorldOf(const TEntity* entity) {
     return w;
 }
 
-void DrawMesh(const TEntity* mesh, const Mat4& world, const View& view) {
+// The rectangle round the projected corners of a mesh that lies within the unit cube (the
+// projection of a box wholly in front of the eye holds the mesh's), a pixel wider each way for
+// rounding; the whole picture when a corner is not in front of the near plane.
+PixelRect ScreenBounds(const Mat4& eye, const View& view) {
+    const PixelRect whole{0, 0, view.width, view.height};
+    const double aspect = double(view.width) / double(view.height);
+    double x0 = view.width, y0 = view.height, x1 = 0, y1 = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        double p[3];
+        for (int row = 0; row < 3; ++row) {
+            p[row] = eye.at(row, 3);
+            for (int k = 0; k < 3; ++k)
+                p[row] += eye.at(row, k) * (corner >> k & 1 ? 1 : -1);
+        }
+        const double w = -p[2];
+        if (!(w >= view.rangeNear)) return whole;
+        const double x = (p[0] / w + 1) * view.width / 2,
+                     y = (aspect * p[1] / w + 1) * view.height / 2;
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    const auto clamp = [](double v, int size) { return int(std::clamp(v, 0.0, double(size))); };
+    return {clamp(std::floor(x0) - 1, view.width), clamp(std::floor(y0) - 1, view.height),
+            clamp(std::ceil(x1) + 1, view.width), clamp(std::ceil(y1) + 1, view.height)};
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Outside the rectangle where opaque meshes were drawn the depth buffer still holds the clear
+// value, the farthest depth, which every fragment passes: blended meshes are drawn there without
+// the depth test, which spares reading the depth of each fragment. The rectangle itself, and
+// the strips below, above, left and right of it, are drawn each on its own.
+Regions BlendedRegions(const PixelRect& opaque, int width, int height) {
+    Regions regions;
+    const auto add = [&](PixelRect r, bool depthTest) {
+        if (!r.Empty()) regions.parts[regions.count++] = {r, depthTest};
+    };
+    add(opaque, true);
+    add({0, 0, width, opaque.Empty() ? height : opaque.y0}, false);
+    if (opaque.Empty()) return regions;
+    add({0, opaque.y1, width, height}, false);
+    add({0, opaque.y0, opaque.x0, opaque.y1}, false);
+    add({opaque.x1, opaque.y0, width, opaque.y1}, false);
+    return regions;
+}
+
+void DrawMesh(const TEntity* mesh, const Mat4& eye, const View& view, const Regions& regions) {
     const Geometry* g = &GeometryOf(mesh);
-    const Mat4 eye = view.matrix * world;
     glLoadMatrixd(eye.m);
 
     // Each face's share of the mesh's alpha: a merged pair's kept face takes both.
     int weights[kMaxFaces];
     std::fill(weights, weights + g->faceCount, 1);
-    if (state.mergeFaces && !g->mirrored.empty() && MeshMayMergeFaces(mesh))
+    if (state.shortcuts && !g->mirrored.empty() && MeshMayMergeFaces(mesh))
         for (const MirroredFaces& pair : g->mirrored)
             if (FacesCoincide(eye, pair.axis, view.rangeNear, view.rangeFar, view.width,
                               view.height) &&
@@ -258,20 +323,29 @@ void DrawMesh(const TEntity* mesh, const Mat4& world, const View& view) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->indexBuffer);
     glVertexPointer(3, GL_FLOAT, sizeof(Vertex), nullptr);
     glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
-    // Runs of faces of the same weight, one draw each.
+    // Runs of faces of the same weight, one draw each, in each region.
     const float light = mesh->fx & FX_FULLBRIGHT ? 1.0f : kAmbient;
     const GLsizei faceIndices = g->indexCount / g->faceCount;
-    for (int first = 0; first < g->faceCount;) {
-        int end = first + 1;
-        while (end < g->faceCount && weights[end] == weights[first])
-            ++end;
-        if (weights[first] > 0) {
-            glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light,
-                      mesh->alpha * float(weights[first]));
-            glDrawElements(GL_TRIANGLES, (end - first) * faceIndices, GL_UNSIGNED_SHORT,
-                           reinterpret_cast<void*>(size_t(first * faceIndices) * sizeof(GLushort)));
+    for (int part = 0; part < regions.count; ++part) {
+        const PixelRect& r = regions.parts[part].rect;
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        if (regions.parts[part].depthTest)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        for (int first = 0; first < g->faceCount;) {
+            int end = first + 1;
+            while (end < g->faceCount && weights[end] == weights[first])
+                ++end;
+            if (weights[first] > 0) {
+                glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light,
+                          mesh->alpha * float(weights[first]));
+                glDrawElements(
+                    GL_TRIANGLES, (end - first) * faceIndices, GL_UNSIGNED_SHORT,
+                    reinterpret_cast<void*>(size_t(first * faceIndices) * sizeof(GLushort)));
+            }
+            first = end;
         }
-        first = end;
     }
 }
 
@@ -309,6 +383,10 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
     const std::vector<TEntity*>& entities = AllEntities();
     state.blended.clear();
     state.blended.reserve(entities.size());
+    const PixelRect whole{0, 0, g->width, g->height};
+    Regions everywhere;
+    everywhere.parts[everywhere.count++] = {whole, true};
+    PixelRect opaque; // where opaque meshes may have been drawn
     glDisable(GL_BLEND);
     for (size_t i = 0; i < entities.size(); ++i) {
         TEntity* e = entities[i];
@@ -322,7 +400,9 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
             }
             state.blended.push_back({d2, i, e, w});
         } else {
-            DrawMesh(e, w, view);
+            const Mat4 eye = view.matrix * w;
+            opaque = Union(opaque, ScreenBounds(eye, view));
+            DrawMesh(e, eye, view, everywhere);
         }
     }
 
@@ -330,12 +410,17 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
     std::sort(state.blended.begin(), state.blended.end(), [](const Blended& a, const Blended& b) {
         return a.distance2 != b.distance2 ? a.distance2 > b.distance2 : a.order < b.order;
     });
+    const Regions regions =
+        state.shortcuts ? BlendedRegions(opaque, g->width, g->height) : everywhere;
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
+    glEnable(GL_SCISSOR_TEST);
     for (const Blended& b : state.blended) {
         SetBlend(b.mesh->blend);
-        DrawMesh(b.mesh, b.world, view);
+        DrawMesh(b.mesh, view.matrix * b.world, view, regions);
     }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
 }
 
 } // namespace
@@ -348,8 +433,8 @@ void ReleaseMeshGeometry() {
     state.geometries.clear();
 }
 
-void SetFaceMerging(bool on) {
-    state.mergeFaces = on;
+void SetRenderShortcuts(bool on) {
+    state.shortcuts = on;
 }
 
 int MergedFacePairs() {

@@ -1,8 +1,8 @@
-// Coincident faces drawn once: each case is rendered with merging on and off, read back and
-// compared, on a real X server with Mesa.
+// The renderer's shortcuts: each case is rendered with them on and off, read back and compared,
+// on a real X server with Mesa.
 #include "gl_fixture.h"
 
-#include "coincident_faces.h"
+#include "render_shortcuts.h"
 #include "scene.h"
 #include "texture.h"
 
@@ -75,7 +75,7 @@ TMesh* Mesh(const Case& c) {
 }
 
 std::vector<Rgb> Render(bool merge) {
-    SetFaceMerging(merge);
+    SetRenderShortcuts(merge);
     TGlobal::RenderWorld();
     return ReadPixels(0, 0, kWidth, kHeight);
 }
@@ -84,9 +84,9 @@ int Difference(Rgb a, Rgb b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-class FaceMergeTest : public GlTest {};
+class RenderShortcutsTest : public GlTest {};
 
-TEST_F(FaceMergeTest, MergedWhereTheSumIsTheSameElseDrawnFaceByFace) {
+TEST_F(RenderShortcutsTest, FacesMergedWhereTheSumIsTheSameElseDrawnOneByOne) {
     constexpr int kBoth = FX_FULLBRIGHT | FX_BOTHSIDES;
     const Case cases[] = {
         {"added, full-bright, both faces, grid texture", BLEND_ADD, kBoth, 0.25f, Shape::Plane,
@@ -135,6 +135,61 @@ TEST_F(FaceMergeTest, MergedWhereTheSumIsTheSameElseDrawnFaceByFace) {
         } else {
             // Rounding: two additions of a value against one of twice the value.
             EXPECT_LE(most, 2) << c.name;
+        }
+    }
+}
+
+// Blended meshes skip the depth test only outside the rectangle round the opaque ones: a
+// translucent wall slanting through a sphere off the centre (in front of one side of it, behind
+// the other), a second sphere across the view, a floor reaching behind the camera, no opaque
+// mesh at all.
+TEST_F(RenderShortcutsTest, BlendedMeshesOverOpaqueOnesAsWithTheDepthTestEverywhere) {
+    struct Case {
+        const char* name;
+        bool sphere, secondSphere, floor;
+    } cases[] = {
+        {"a sphere", true, false, false},
+        {"two spheres", true, true, false},
+        {"a floor behind the camera", false, false, true},
+        {"nothing opaque", false, false, false},
+    };
+    for (const Case& c : cases) {
+        ResetPlatform();
+        ASSERT_TRUE(OpenDisplay()) << DisplayError();
+        CameraRange(TCamera::CreateCamera(), 0.1f, 1000);
+        TMesh* wall = TMesh::CreateCube();
+        PositionEntity(wall, 3, 2, 10);
+        RotateEntity(wall, 0, 45, 0);
+        ScaleEntity(wall, 100, 100, 0.01f);
+        EntityColor(wall, 0, 128, 255);
+        EntityAlpha(wall, 0.5f);
+        EntityFX(wall, FX_FULLBRIGHT);
+        const auto opaque = [](TMesh* mesh, float x, float y, float z, float size, float height) {
+            PositionEntity(mesh, x, y, z);
+            ScaleEntity(mesh, size, height, size);
+            EntityColor(mesh, 255, 200, 0);
+            EntityFX(mesh, FX_FULLBRIGHT);
+        };
+        if (c.sphere) opaque(TMesh::CreateSphere(32), 3, 2, 10, 2, 2);
+        if (c.secondSphere) opaque(TMesh::CreateSphere(32), -6, -3, 12, 1, 1);
+        if (c.floor) opaque(TMesh::CreateCube(), 0, -3, 0, 100, 0.5f);
+
+        SetRenderShortcuts(false);
+        TGlobal::RenderWorld();
+        const std::vector<Rgb> plain = ReadPixels(0, 0, kWidth, kHeight);
+        SetRenderShortcuts(true);
+        TGlobal::RenderWorld();
+        const std::vector<Rgb> shortcut = ReadPixels(0, 0, kWidth, kHeight);
+        int differ = 0, opaqueShown = 0, opaqueCovered = 0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            differ += !(plain[i] == shortcut[i]);
+            opaqueShown += plain[i] == Rgb{255, 200, 0};
+            opaqueCovered += plain[i].r > 100 && plain[i].b > 100;
+        }
+        EXPECT_EQ(differ, 0) << c.name;
+        if (c.sphere || c.floor) {
+            EXPECT_GT(opaqueShown, 1000) << c.name << ": the wall behind the opaque mesh";
+            EXPECT_GT(opaqueCovered, 1000) << c.name << ": the wall in front of it";
         }
     }
 }
