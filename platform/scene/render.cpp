@@ -68,7 +68,7 @@ struct Blended {
 struct RenderState {
     std::vector<Geometry> geometries;
     std::vector<Blended> blended; // reused by every frame
-    bool shortcuts = true;
+    int shortcuts = kAllShortcuts;
     int mergedFacePairs = 0; // in the last RenderWorld
 };
 RenderState state;
@@ -291,7 +291,8 @@ void DrawMesh(const TEntity* mesh, const Mat4& eye, const View& view, const Regi
     // Each face's share of the mesh's alpha: a merged pair's kept face takes both.
     int weights[kMaxFaces];
     std::fill(weights, weights + g->faceCount, 1);
-    if (state.shortcuts && !g->mirrored.empty() && MeshMayMergeFaces(mesh))
+    if ((state.shortcuts & kMergeCoincidentFaces) && !g->mirrored.empty() &&
+        MeshMayMergeFaces(mesh))
         for (const MirroredFaces& pair : g->mirrored)
             if (FacesCoincide(eye, pair.axis, view.rangeNear, view.rangeFar, view.width,
                               view.height) &&
@@ -410,8 +411,9 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
     std::sort(state.blended.begin(), state.blended.end(), [](const Blended& a, const Blended& b) {
         return a.distance2 != b.distance2 ? a.distance2 > b.distance2 : a.order < b.order;
     });
-    const Regions regions =
-        state.shortcuts ? BlendedRegions(opaque, g->width, g->height) : everywhere;
+    const Regions regions = state.shortcuts & kDepthTestWhereOpaque
+                                ? BlendedRegions(opaque, g->width, g->height)
+                                : everywhere;
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glEnable(GL_SCISSOR_TEST);
@@ -433,8 +435,8 @@ void ReleaseMeshGeometry() {
     state.geometries.clear();
 }
 
-void SetRenderShortcuts(bool on) {
-    state.shortcuts = on;
+void SetRenderShortcuts(int shortcuts) {
+    state.shortcuts = shortcuts;
 }
 
 int MergedFacePairs() {

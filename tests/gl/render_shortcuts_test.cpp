@@ -75,7 +75,7 @@ TMesh* Mesh(const Case& c) {
 }
 
 std::vector<Rgb> Render(bool merge) {
-    SetRenderShortcuts(merge);
+    SetRenderShortcuts(merge ? kMergeCoincidentFaces : 0);
     TGlobal::RenderWorld();
     return ReadPixels(0, 0, kWidth, kHeight);
 }
@@ -174,10 +174,10 @@ TEST_F(RenderShortcutsTest, BlendedMeshesOverOpaqueOnesAsWithTheDepthTestEverywh
         if (c.secondSphere) opaque(TMesh::CreateSphere(32), -6, -3, 12, 1, 1);
         if (c.floor) opaque(TMesh::CreateCube(), 0, -3, 0, 100, 0.5f);
 
-        SetRenderShortcuts(false);
+        SetRenderShortcuts(0);
         TGlobal::RenderWorld();
         const std::vector<Rgb> plain = ReadPixels(0, 0, kWidth, kHeight);
-        SetRenderShortcuts(true);
+        SetRenderShortcuts(kDepthTestWhereOpaque);
         TGlobal::RenderWorld();
         const std::vector<Rgb> shortcut = ReadPixels(0, 0, kWidth, kHeight);
         int differ = 0, opaqueShown = 0, opaqueCovered = 0;
