@@ -49,7 +49,8 @@ struct PixelRect {
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
-// Where a mesh is drawn, each part with or without the depth test.
+// Where a mesh is drawn, each part with or without the depth test: at most a rectangle and the
+// four strips round it.
 struct Regions {
     struct Part {
         PixelRect rect;
