@@ -60,18 +60,26 @@ DialogAction DialogEventAction(const SettingsDialog& dialog, int event, void* so
     }
 }
 
-DisplayChoice LaunchChoice(int item, int fullscreenState) {
+DisplayChoice LaunchChoice(int item, int fullscreenState, WindowRoom room) {
     DisplayChoice choice;
+    choice.fullscreen = fullscreenState == 1 ? 1 : 0;
     if (item >= 0 && item < kResolutionKeySlots && !resolutionKeys[size_t(item)].empty()) {
         const std::string& key = resolutionKeys[size_t(item)];
         std::size_t x = key.find('x');
         choice.width = std::atoi(key.substr(0, x).c_str());
         choice.height = std::atoi(key.substr(x + 1).c_str());
+    } else if (!choice.fullscreen && room.width > 0 && room.height > 0) {
+        choice.width = room.width;
+        choice.height = room.height;
     } else {
         DesktopSize(choice.width, choice.height);
     }
-    choice.fullscreen = fullscreenState == 1 ? 1 : 0;
     return choice;
+}
+
+WindowRoom RoomBeside(TGadget* desktop, TGadget* dialogWindow) {
+    return {desktop->ClientWidth() - (kDialogWidth - dialogWindow->ClientWidth()),
+            desktop->ClientHeight() - (kDialogHeight - dialogWindow->ClientHeight())};
 }
 
 SettingsDialog& BuildSettingsDialog() {
@@ -123,7 +131,8 @@ void PaintSettingsDialog(const SettingsDialog& dialog) {
 }
 
 DisplayChoice LaunchSettingsDialog(SettingsDialog& dialog) {
-    DisplayChoice choice = LaunchChoice(dialog.combo->SelectedItem(), dialog.fullscreen->State());
+    DisplayChoice choice = LaunchChoice(dialog.combo->SelectedItem(), dialog.fullscreen->State(),
+                                        RoomBeside(Desktop(), dialog.window));
     dialog.window->CleanUp();
     // The gadgets went with the window; the timer keeps ticking and the logo stays loaded.
     dialog = SettingsDialog{.redrawTimer = dialog.redrawTimer, .logo = dialog.logo};
