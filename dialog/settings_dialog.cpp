@@ -60,7 +60,7 @@ DialogAction DialogEventAction(const SettingsDialog& dialog, int event, void* so
     }
 }
 
-DisplayChoice LaunchChoice(int item, int fullscreenState, WindowRoom room) {
+DisplayChoice LaunchChoice(int item, int fullscreenState) {
     DisplayChoice choice;
     choice.fullscreen = fullscreenState == 1 ? 1 : 0;
     if (item >= 0 && item < kResolutionKeySlots && !resolutionKeys[size_t(item)].empty()) {
@@ -68,18 +68,10 @@ DisplayChoice LaunchChoice(int item, int fullscreenState, WindowRoom room) {
         std::size_t x = key.find('x');
         choice.width = std::atoi(key.substr(0, x).c_str());
         choice.height = std::atoi(key.substr(x + 1).c_str());
-    } else if (!choice.fullscreen && room.width > 0 && room.height > 0) {
-        choice.width = room.width;
-        choice.height = room.height;
-    } else {
+    } else if (choice.fullscreen) {
         DesktopSize(choice.width, choice.height);
     }
     return choice;
-}
-
-WindowRoom RoomBeside(TGadget* desktop, TGadget* dialogWindow) {
-    return {desktop->ClientWidth() - (kDialogWidth - dialogWindow->ClientWidth()),
-            desktop->ClientHeight() - (kDialogHeight - dialogWindow->ClientHeight())};
 }
 
 SettingsDialog& BuildSettingsDialog() {
@@ -131,8 +123,7 @@ void PaintSettingsDialog(const SettingsDialog& dialog) {
 }
 
 DisplayChoice LaunchSettingsDialog(SettingsDialog& dialog) {
-    DisplayChoice choice = LaunchChoice(dialog.combo->SelectedItem(), dialog.fullscreen->State(),
-                                        RoomBeside(Desktop(), dialog.window));
+    DisplayChoice choice = LaunchChoice(dialog.combo->SelectedItem(), dialog.fullscreen->State());
     dialog.window->CleanUp();
     // The gadgets went with the window; the timer keeps ticking and the logo stays loaded.
     dialog = SettingsDialog{.redrawTimer = dialog.redrawTimer, .logo = dialog.logo};

@@ -63,18 +63,10 @@ DialogAction DialogEventAction(const SettingsDialog& dialog, int event, void* so
 DialogAction HandleDialogEvent(SettingsDialog& dialog, int event, void* source,
                                DisplayChoice& choice);
 
-// The client size of the largest window whose frame the work area holds.
-struct WindowRoom {
-    int width = 0, height = 0;
-};
 // The display for combo item `item` (-1: none) and the Fullscreen button's state. Without a
-// selected item fullscreen takes the desktop's size, and a window `room`, so that its frame
-// stays on the work area; the desktop's size too while the room is unknown (0 by 0). A launch
-// always opens a display.
-DisplayChoice LaunchChoice(int item, int fullscreenState, WindowRoom room = {});
-// The room on the desktop's work area for a window framed as the dialog's window is: the same
-// manager frames the view as it frames the dialog, whose outer size is fixed.
-WindowRoom RoomBeside(TGadget* desktop, TGadget* dialogWindow);
+// selected item fullscreen takes the desktop's size, and a window 0 by 0, which the display
+// makes as large as the work area holds with its frame. A launch always opens a display.
+DisplayChoice LaunchChoice(int item, int fullscreenState);
 
 // The steps RunSettingsDialog is made of: build the window, paint the logo canvas, and the
 // launch, which frees the window.

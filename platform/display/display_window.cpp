@@ -209,17 +209,28 @@ bool ReadWorkArea(DesktopRect* area) {
     return true;
 }
 
-// With a window manager the frame, not the window, is centred on the work area. SDL leaves the
-// window's gravity at X's default, as that needs.
-void CentreFrame(const DesktopRect& workArea) {
+// With a window manager the frame, not the window, is centred on the work area, or made to
+// fill it: the window, placed at the area's corner, loses what the frame will take. SDL leaves
+// the window's gravity at X's default, as that needs.
+void PlaceFrame(const DesktopRect& workArea, bool fill) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (workArea.width <= 0 || !SDL_GetWindowWMInfo(state.window, &info) ||
         info.subsystem != SDL_SYSWM_X11)
         return;
     Display* sdlDisplay = info.info.x11.display;
-    CentreFrameOn(sdlDisplay, DefaultScreen(sdlDisplay), info.info.x11.window, workArea,
-                  [] { SDL_Delay(1); });
+    const int screen = DefaultScreen(sdlDisplay);
+    const Window window = info.info.x11.window;
+    auto pause = [] { SDL_Delay(1); };
+    if (!fill) {
+        CentreFrameOn(sdlDisplay, screen, window, workArea, pause);
+        return;
+    }
+    FrameExtents e;
+    if (!RequestFrameExtents(sdlDisplay, screen, window, pause, &e)) return;
+    const int width = workArea.width - e.left - e.right,
+              height = workArea.height - e.top - e.bottom;
+    if (width > 0 && height > 0) SDL_SetWindowSize(state.window, width, height);
 }
 
 int RefreshRate() {
@@ -271,9 +282,14 @@ namespace {
 // Where the window opens and its size (*window starts as width x height): fullscreen at the
 // primary monitor's corner, after finding its mode of that size nearest rate Hz, and as large
 // as that monitor where no switch will make it so; a window centred on the work area, which
-// *workArea gets.
+// *workArea gets, or as large as the area, to be shrunk by its frame, for a window of no size.
 bool PlaceWindow(bool fullscreen, int rate, DesktopRect* window, OutputMode* chosen,
                  DesktopRect* workArea) {
+    if (!fullscreen && window->width == 0) {
+        if (!ReadWorkArea(workArea) || workArea->width <= 0) return false;
+        *window = *workArea;
+        return true;
+    }
     if (fullscreen) {
         if (!ReadMonitors(window->width, window->height, rate, chosen)) return false;
         window->x = PrimaryCrtc().x;
@@ -355,18 +371,20 @@ void StartGraphics(int width, int height, int refreshHz) {
 bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     CloseDisplay();
     state.error.clear();
-    if (width <= 0 || height <= 0)
+    const bool fullscreen = mode == kFullscreenMode;
+    const bool fill = !fullscreen && width == 0 && height == 0;
+    if (!fill && (width <= 0 || height <= 0))
         return Fail("no display of " + std::to_string(width) + "x" + std::to_string(height));
     if (!StartVideo())
         return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
 
-    const bool fullscreen = mode == kFullscreenMode;
     const std::string asked = std::to_string(width) + "x" + std::to_string(height);
     DesktopRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
     OutputMode chosen;
     DesktopRect workArea;
     if (!PlaceWindow(fullscreen, rate, &place, &chosen, &workArea))
-        return Fail("no display mode " + asked + " at " + std::to_string(rate) + " Hz");
+        return Fail(fill ? "no work area to open a window on"
+                         : "no display mode " + asked + " at " + std::to_string(rate) + " Hz");
     if (!CreateGLWindow(fullscreen, place, flags))
         return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
     if (fullscreen && !SwitchToFullscreen(chosen, asked)) {
@@ -374,7 +392,8 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
         UndoSwitch();
         return false;
     }
-    if (!fullscreen) CentreFrame(workArea);
+    if (!fullscreen) PlaceFrame(workArea, fill);
+    if (fill) SDL_GetWindowSize(state.window, &width, &height);
     SDL_ShowWindow(state.window);
     SDL_GL_MakeCurrent(state.window, state.context);
     StartGraphics(width, height,

@@ -120,32 +120,18 @@ TEST_F(LaunchChoiceTest, SizeComesFromTheKeyAndModeFromTheFullscreenButton) {
     }
 }
 
-// A window as large as the desktop would hang off the work area with its frame; fullscreen and a
-// picked item do not care for the room.
-TEST_F(LaunchChoiceTest, WithoutASelectedItemAWindowTakesTheRoomOnTheWorkArea) {
-    const WindowRoom room{1598, 843};
-    struct {
-        int item, state;
-        WindowRoom room;
-        int width, height;
-    } cases[] = {
-        {-1, 0, room, 1598, 843}, {7, 0, room, 1598, 843}, {-1, 1, room, 1600, 900},
-        {0, 0, room, 1280, 720},  {-1, 0, {}, 1600, 900},  {-1, 0, {-4, 843}, 1600, 900},
-    };
-    for (const auto& c : cases) {
-        DisplayChoice choice = LaunchChoice(c.item, c.state, c.room);
-        EXPECT_EQ(choice.width, c.width) << "item " << c.item << " state " << c.state;
-        EXPECT_EQ(choice.height, c.height) << "item " << c.item << " state " << c.state;
-        EXPECT_EQ(choice.fullscreen, c.state);
-    }
-}
-
-TEST_F(LaunchChoiceTest, WithoutASelectedItemTheDesktopSizeOpens) {
+// Fullscreen opens at the desktop's size; a window of that size would hang off the work area
+// with its frame, so it is left to the display to make it as large as the area holds.
+TEST_F(LaunchChoiceTest, WithoutASelectedItemFullscreenTakesTheDesktopSizeAndAWindowNone) {
     for (int item : {-1, 3, 998, 999, -5}) {
         DisplayChoice choice = LaunchChoice(item, 1);
         EXPECT_EQ(choice.width, 1600) << item;
         EXPECT_EQ(choice.height, 900) << item;
         EXPECT_EQ(choice.fullscreen, 1);
+        choice = LaunchChoice(item, 0);
+        EXPECT_EQ(choice.width, 0) << item;
+        EXPECT_EQ(choice.height, 0) << item;
+        EXPECT_EQ(choice.fullscreen, 0);
     }
 }
 
