@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,8 +34,9 @@ namespace {
 
 // ---- what a VNC viewer gets ----
 
-// A minimal RFB 3.8 client on the server's unix socket, without a password: the framebuffer's
-// size and pixels, as one full update in raw encoding, 32-bit true colour.
+// A minimal RFB 3.8 client on the server's unix socket, without a password, in 32-bit true
+// colour: the framebuffer's size and pixels, as one full update in raw encoding; and the screens
+// a viewer asks for (ExtendedDesktopSize), as a viewer of several monitors does.
 class RfbViewer {
 public:
     explicit RfbViewer(const std::string& socketPath) {
@@ -46,6 +48,8 @@ public:
         setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             Fail("cannot connect to " + socketPath);
+        else
+            Handshake();
     }
     ~RfbViewer() {
         if (fd_ >= 0) close(fd_);
@@ -55,56 +59,71 @@ public:
 
     // The picture, or nothing with the reason in Error().
     std::optional<user::Image> Picture() {
-        if (!Handshake()) return std::nullopt;
-        // SetPixelFormat: 32 bits, depth 24, little-endian, true colour, 8 bits each at 16, 8, 0.
-        const uint8_t format[20] = {0, 0, 0, 0, 32, 24, 0, 1, 0, 255, 0, 255, 0, 255, 16, 8, 0};
-        const uint8_t encodings[8] = {2, 0, 0, 1, 0, 0, 0, 0}; // raw only
-        uint8_t request[10] = {3, 0, 0, 0, 0, 0};              // the whole screen, in full
-        Put16(request + 6, image_.width);
-        Put16(request + 8, image_.height);
-        if (!Send(format, sizeof format) || !Send(encodings, sizeof encodings) ||
-            !Send(request, sizeof request))
-            return std::nullopt;
+        const int32_t raw = 0;
+        if (!error_.empty() || !SetEncodings({raw}) || !RequestUpdate(false)) return std::nullopt;
         long covered = 0;
-        while (covered < long(image_.width) * image_.height) {
-            uint8_t type;
-            if (!Receive(&type, 1)) return std::nullopt;
-            if (type == 2) continue; // a bell
-            if (type == 3) {         // cut text
-                uint8_t header[7];
-                if (!Receive(header, 7)) return std::nullopt;
-                std::vector<uint8_t> text(Get32(header + 3));
-                if (!Receive(text.data(), text.size())) return std::nullopt;
-                continue;
-            }
-            uint8_t header[3];
-            if (type != 0) {
-                Fail("unexpected message " + std::to_string(type));
-                return std::nullopt;
-            }
-            if (!Receive(header, 3)) return std::nullopt;
-            for (int r = Get16(header + 1); r > 0; --r) {
-                uint8_t rect[12];
-                if (!Receive(rect, 12)) return std::nullopt;
-                const int x = Get16(rect), y = Get16(rect + 2), w = Get16(rect + 4),
-                          h = Get16(rect + 6);
-                if (Get32(rect + 8) != 0 || x + w > image_.width || y + h > image_.height) {
-                    Fail("a rectangle not asked for");
-                    return std::nullopt;
+        auto paint = [&](int x, int y, int w, int h, int32_t encoding) {
+            if (encoding != raw || x + w > image_.width || y + h > image_.height)
+                return Fail("a rectangle not asked for");
+            std::vector<uint8_t> pixels(size_t(w) * h * 4);
+            if (!Receive(pixels.data(), pixels.size())) return false;
+            for (int row = 0; row < h; ++row)
+                for (int col = 0; col < w; ++col) {
+                    const uint8_t* p = &pixels[(size_t(row) * w + col) * 4];
+                    uint8_t* to = &image_.rgba[(size_t(y + row) * image_.width + x + col) * 4];
+                    to[0] = p[2], to[1] = p[1], to[2] = p[0], to[3] = 255;
                 }
-                std::vector<uint8_t> pixels(size_t(w) * h * 4);
-                if (!Receive(pixels.data(), pixels.size())) return std::nullopt;
-                for (int row = 0; row < h; ++row)
-                    for (int col = 0; col < w; ++col) {
-                        const uint8_t* p = &pixels[(size_t(row) * w + col) * 4];
-                        uint8_t* to = &image_.rgba[(size_t(y + row) * image_.width + x + col) * 4];
-                        to[0] = p[2], to[1] = p[1], to[2] = p[0], to[3] = 255;
-                    }
-                covered += long(w) * h;
-            }
-        }
+            covered += long(w) * h;
+            return true;
+        };
+        while (covered < long(image_.width) * image_.height)
+            if (!ReadUpdate(paint)) return std::nullopt;
         return image_;
     }
+
+    // Asks for a framebuffer of these screens' bounding box, screen i with id i + 1; true once
+    // the server says it has made it so.
+    bool SetDesktop(const std::vector<user::Rect>& screens) {
+        constexpr int32_t kExtendedDesktopSize = -308, raw = 0;
+        int width = 0, height = 0;
+        std::vector<uint8_t> message = {251, 0, 0, 0, 0, 0, uint8_t(screens.size()), 0};
+        for (size_t i = 0; i < screens.size(); ++i) {
+            const user::Rect& r = screens[i];
+            width = std::max(width, r.x + r.width);
+            height = std::max(height, r.y + r.height);
+            uint8_t screen[16] = {0, 0, 0, uint8_t(i + 1)};
+            Put16(screen + 4, r.x);
+            Put16(screen + 6, r.y);
+            Put16(screen + 8, r.width);
+            Put16(screen + 10, r.height);
+            message.insert(message.end(), screen, screen + 16);
+        }
+        Put16(&message[2], width);
+        Put16(&message[4], height);
+        // The server answers in an update; raw rectangles in it are read past.
+        if (!error_.empty() || !SetEncodings({raw, kExtendedDesktopSize}) ||
+            !Send(message.data(), message.size()) || !RequestUpdate(true))
+            return false;
+        int status = -1;
+        auto answer = [&](int x, int y, int w, int h, int32_t encoding) {
+            if (encoding == raw) {
+                std::vector<uint8_t> pixels(size_t(w) * h * 4);
+                return Receive(pixels.data(), pixels.size());
+            }
+            uint8_t count[4];
+            if (encoding != kExtendedDesktopSize || !Receive(count, 4))
+                return Fail("a rectangle not asked for");
+            std::vector<uint8_t> layout(16 * size_t{count[0]});
+            if (!Receive(layout.data(), layout.size())) return false;
+            if (x == 1) status = y; // the answer to this client, not another change
+            return true;
+        };
+        while (status < 0)
+            if (!ReadUpdate(answer)) return false;
+        return status == 0 ||
+               Fail("the server refused the screens: status " + std::to_string(status));
+    }
+
     const std::string& Error() const { return error_; }
 
 private:
@@ -127,7 +146,48 @@ private:
         image_.width = Get16(init);
         image_.height = Get16(init + 2);
         image_.rgba.assign(size_t(image_.width) * image_.height * 4, 0);
-        return true;
+        // SetPixelFormat: 32 bits, depth 24, little-endian, true colour, 8 bits each at 16, 8, 0.
+        const uint8_t format[20] = {0, 0, 0, 0, 32, 24, 0, 1, 0, 255, 0, 255, 0, 255, 16, 8, 0};
+        return Send(format, sizeof format);
+    }
+    bool SetEncodings(const std::vector<int32_t>& encodings) {
+        std::vector<uint8_t> message = {2, 0, 0, uint8_t(encodings.size())};
+        for (int32_t e : encodings)
+            for (int shift : {24, 16, 8, 0})
+                message.push_back(uint8_t(uint32_t(e) >> shift));
+        return Send(message.data(), message.size());
+    }
+    bool RequestUpdate(bool incremental) {
+        uint8_t request[10] = {3, uint8_t(incremental)};
+        Put16(request + 6, image_.width);
+        Put16(request + 8, image_.height);
+        return Send(request, sizeof request);
+    }
+    // Reads the server's messages up to one framebuffer update, and hands each of its
+    // rectangles to rect, which reads its data.
+    bool ReadUpdate(const std::function<bool(int, int, int, int, int32_t)>& rect) {
+        for (;;) {
+            uint8_t type;
+            if (!Receive(&type, 1)) return false;
+            if (type == 2) continue; // a bell
+            if (type == 3) {         // cut text
+                uint8_t header[7];
+                if (!Receive(header, 7)) return false;
+                std::vector<uint8_t> text(Get32(header + 3));
+                if (!Receive(text.data(), text.size())) return false;
+                continue;
+            }
+            uint8_t header[3];
+            if (type != 0) return Fail("unexpected message " + std::to_string(type));
+            if (!Receive(header, 3)) return false;
+            for (int r = Get16(header + 1); r > 0; --r) {
+                uint8_t at[12];
+                if (!Receive(at, 12) || !rect(Get16(at), Get16(at + 2), Get16(at + 4),
+                                              Get16(at + 6), int32_t(Get32(at + 8))))
+                    return false;
+            }
+            return true;
+        }
     }
     bool Send(const void* data, size_t size) {
         if (write(fd_, data, size) == ssize_t(size)) return true;
@@ -210,19 +270,30 @@ user::WindowId OpenFullscreenAt(user::Program& program, user::Size size) {
     if (!dialog || !user::MoveInResolutionList(dialog, item(size) - item(desktop))) return 0;
     user::ClickControl(dialog, user::Control::Launch); // Fullscreen is preselected
     const user::WindowId view = user::WaitView(program);
-    const user::Rect screen = user::ScreenRect();
-    user::MoveMouse(screen.width * 4 / 10, screen.height * 6 / 10);
+    const user::Rect r = user::ClientRect(view);
+    user::MoveMouse(r.x + r.width * 4 / 10, r.y + r.height * 6 / 10);
     return view;
 }
 
-// The picture a viewer gets, once the view drawn at drawn's size fills it; *why says what is
-// still wrong.
-bool WaitViewFillsPicture(user::Size drawn, std::string* why) {
+user::Image Crop(const user::Image& image, const user::Rect& r) {
+    user::Image part{r.width, r.height, {}};
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const auto row = image.rgba.begin() + (ptrdiff_t(y) * image.width + r.x) * 4;
+        part.rgba.insert(part.rgba.end(), row, row + ptrdiff_t(r.width) * 4);
+    }
+    return part;
+}
+
+// The picture a viewer gets, once the view drawn at drawn's size fills its part of it (the
+// whole picture by default); *why says what is still wrong.
+bool WaitViewFillsPicture(user::Size drawn, std::string* why,
+                          std::optional<user::Rect> part = std::nullopt) {
     return user::WaitFor(
         [&] {
             std::string error;
             const std::optional<user::Image> picture = ViewerPicture(&error);
-            *why = picture ? ViewFills(*picture, drawn) : "no picture from the server: " + error;
+            *why = !picture ? "no picture from the server: " + error
+                            : ViewFills(part ? Crop(*picture, *part) : *picture, drawn);
             return why->empty();
         },
         15);
@@ -309,6 +380,43 @@ TEST_F(Vnc, AnotherClientsResizeDuringFullscreenIsFollowedAndStays) {
     EXPECT_TRUE(user::WaitExit(program, 10, &status));
     EXPECT_EQ(status, 0) << user::Describe(program);
     EXPECT_EQ(user::MonitorLayout(), resized);
+}
+
+// A viewer of two monitors asks for a screen on each (3200x1080 in all): fullscreen fills the
+// primary one, the one the viewer shows on its first monitor, and leaves the other as it was.
+TEST_F(Vnc, OnTheTwoScreensOfAViewerFullscreenFillsThePrimaryOne) {
+    const user::Rect first{0, 0, 1920, 1080}, second{1920, 0, 1280, 1024};
+    {
+        RfbViewer viewer(user::Env("GD_VNC_SOCKET"));
+        ASSERT_TRUE(viewer.SetDesktop({first, second})) << viewer.Error();
+    }
+    ASSERT_TRUE(user::WaitFor(
+        [] {
+            return Describe(user::ScreenRect()) == Describe({0, 0, 3200, 1080});
+        },
+        10))
+        << user::MonitorLayout();
+    ASSERT_EQ(Describe(user::PrimaryMonitor().area), Describe(first)) << user::MonitorLayout();
+    const std::string twoScreens = user::MonitorLayout();
+
+    user::Program program;
+    const user::WindowId view = OpenFullscreenAt(program, kDrawn);
+    ASSERT_NE(view, 0u) << user::Describe(program);
+    EXPECT_EQ(Describe(user::ClientRect(view)), Describe(first));
+    std::string why;
+    EXPECT_TRUE(WaitViewFillsPicture(kDrawn, &why, first)) << why << user::Describe(program);
+
+    user::Activate(view);
+    user::PressKey(XK_Escape);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(program, 10, &status));
+    EXPECT_EQ(status, 0) << user::Describe(program);
+    EXPECT_EQ(user::MonitorLayout(), twoScreens);
+
+    // One screen again, for what follows; the second CRTC stays, turned off.
+    RfbViewer viewer(user::Env("GD_VNC_SOCKET"));
+    EXPECT_TRUE(viewer.SetDesktop({first})) << viewer.Error();
+    EXPECT_TRUE(user::WaitFor([&] { return Describe(user::ScreenRect()) == Describe(first); }, 10));
 }
 
 // ---- a nested server resized by its host window ----
