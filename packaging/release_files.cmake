@@ -4,6 +4,8 @@
 #   gravity-demo.6(.gz)      the manual page, with the version and the newest entry's date
 #   copyright                the Debian copyright file, with the licence texts from LICENSE
 #                            and platform/draw2d/FONT-LICENSE.txt
+#   package_time.cmake       read by cpack: the newest entry's day as the time of every file in
+#                            the package, unless SOURCE_DATE_EPOCH says otherwise
 # and fails when the newest changelog entry is not the project's version, so the package, the
 # changelog, the manual page and the metainfo cannot disagree about it.
 #   cmake -DSOURCE_DIR= -DOUT_DIR= -DVERSION= -DPACKAGE= -DMAINTAINER= -DHOMEPAGE=
@@ -36,6 +38,23 @@ function(debian_date year month day out_var)
     list(GET weekdays ${weekday} weekday_name)
     list(GET months ${index} month_name)
     set(${out_var} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+endfunction()
+
+# Seconds from 1970-01-01 to midnight UTC of a YYYY-MM-DD day (proleptic Gregorian calendar,
+# years counted from March so that the leap day comes last).
+function(unix_time year month day out_var)
+    math(EXPR m "1${month} - 100")
+    math(EXPR d "1${day} - 100")
+    set(y ${year})
+    if(m LESS 3)
+        math(EXPR y "${y} - 1")
+        math(EXPR m "${m} + 9")
+    else()
+        math(EXPR m "${m} - 3")
+    endif()
+    math(EXPR days "${y} * 365 + ${y} / 4 - ${y} / 100 + ${y} / 400 + (153 * ${m} + 2) / 5 + ${d}")
+    math(EXPR seconds "(${days} - 719469) * 86400") # 719469: the days up to 1970-01-01
+    set(${out_var} ${seconds} PARENT_SCOPE)
 endfunction()
 
 function(xml_escape text out_var)
@@ -100,6 +119,7 @@ while(NOT text STREQUAL "")
         if(NOT DEFINED newest_version)
             set(newest_version ${entry_version})
             set(newest_day ${entry_day})
+            unix_time(${CMAKE_MATCH_3} ${CMAKE_MATCH_4} ${CMAKE_MATCH_5} newest_time)
         else()
             string(APPEND debian "\n")
         endif()
@@ -173,3 +193,14 @@ gzip(${OUT_DIR}/gravity-demo.6)
 dep5_body(${SOURCE_DIR}/LICENSE "Permission is hereby granted" EXPAT_TEXT)
 dep5_body(${SOURCE_DIR}/platform/draw2d/FONT-LICENSE.txt "-----" OFL_TEXT)
 configure_file(${SOURCE_DIR}/packaging/copyright.in ${OUT_DIR}/copyright @ONLY)
+
+# Without SOURCE_DATE_EPOCH cpack would stamp the files, the control archive and the package's
+# members with the times of this build and of its own run, so two builds would give two
+# packages. The newest release's day is the time the source itself carries, the same in every
+# copy of it, as Debian takes its from debian/changelog. With SOURCE_DATE_EPOCH cpack also
+# leaves the time out of the gzip headers of the two archives.
+file(WRITE ${OUT_DIR}/package_time.cmake
+     "# Made by release_files.cmake from the newest entry of CHANGELOG.md (${newest_day}).\n"
+     "if(\"\$ENV{SOURCE_DATE_EPOCH}\" STREQUAL \"\")\n"
+     "    set(ENV{SOURCE_DATE_EPOCH} ${newest_time})\n"
+     "endif()\n")

@@ -1,5 +1,6 @@
 # cmake -DOUT=file.cpp -DNAME=kTable -DINPUTS="a.png;b.png" -P embed_files.cmake
-# Writes each input as an array of bytes, listed in the table NAME in the order given.
+# Writes each input as an array of bytes, listed in the table NAME in the order given, and the
+# number of entries as NAMECount.
 set(body "#include \"embedded_file.h\"\n\n")
 set(table "")
 set(index 0)
@@ -13,5 +14,6 @@ foreach(input ${INPUTS})
     math(EXPR index "${index} + 1")
 endforeach()
 string(APPEND body "\nextern const EmbeddedFile ${NAME}[${index}];\n"
-       "const EmbeddedFile ${NAME}[${index}] = {\n${table}};\n")
+       "const EmbeddedFile ${NAME}[${index}] = {\n${table}};\n"
+       "extern const std::size_t ${NAME}Count;\nconst std::size_t ${NAME}Count = ${index};\n")
 file(WRITE ${OUT} "${body}")

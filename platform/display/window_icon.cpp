@@ -11,14 +11,16 @@
 #include <memory>
 #include <vector>
 
-extern const EmbeddedFile kIconImages[3];
+// Smallest first (platform/display/CMakeLists.txt).
+extern const EmbeddedFile kIconImages[];
+extern const std::size_t kIconImagesCount;
 
 namespace {
 
 // Xlib passes 32-bit property items as longs.
 using Card = unsigned long;
 
-std::unique_ptr<TPixmap> IconImage(int index) {
+std::unique_ptr<TPixmap> IconImage(std::size_t index) {
     const EmbeddedFile& file = kIconImages[index];
     return std::unique_ptr<TPixmap>(LoadPixmapFromMemory(file.data, file.size));
 }
@@ -28,7 +30,7 @@ std::unique_ptr<TPixmap> IconImage(int index) {
 // _NET_WM_ICON holds every size at once: width, height, then ARGB pixels, one per long.
 bool SetX11WindowIcon(Display* display, unsigned long window) {
     std::vector<Card> data;
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < kIconImagesCount; ++i) {
         std::unique_ptr<TPixmap> image = IconImage(i);
         if (!image) continue;
         data.push_back(Card(image->width));
@@ -54,7 +56,7 @@ void SetWindowIcon(SDL_Window* window) {
         return;
     }
     // Elsewhere SDL takes one image; the largest looks best when scaled.
-    std::unique_ptr<TPixmap> image = IconImage(2);
+    std::unique_ptr<TPixmap> image = IconImage(kIconImagesCount - 1);
     if (!image) return;
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(image->pixels.data(), image->width, image->height, 32,

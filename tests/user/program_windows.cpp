@@ -156,11 +156,14 @@ std::string IconDifferences(WindowId window) {
         }
         if (differing) found += std::to_string(differing) + " pixels differ at " + size + "; ";
     }
-    if (sizes != std::vector<int>{16, 32, 48}) {
+    const std::vector<int> expected = {16, 24, 32, 48, 64, 128};
+    if (sizes != expected) {
         found += "sizes";
         for (int s : sizes)
             found += " " + std::to_string(s);
-        found += " instead of 16 32 48";
+        found += " instead of";
+        for (int s : expected)
+            found += " " + std::to_string(s);
     }
     return found;
 }

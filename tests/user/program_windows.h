@@ -42,8 +42,9 @@ struct LogoSample {
 std::vector<LogoSample> LogoSamples(const std::string& path);
 bool NearColor(Rgba a, Rgba b); // within what the screen's rounding may change
 
-// What differs between the window's _NET_WM_ICON images and the program's 16, 32 and 48 pixel
-// icon files (icon/icon-N.png), pixel for pixel, in words; "" when they are the same.
+// What differs between the window's _NET_WM_ICON images and the program's icon files of 16, 24,
+// 32, 48, 64 and 128 pixels (icon/icon-N.png), pixel for pixel, in words; "" when they are the
+// same.
 std::string IconDifferences(WindowId window);
 
 bool IsYellow(Rgba p); // the star's colour
