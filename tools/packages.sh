@@ -11,10 +11,10 @@ run_packages=(
 # Building and running the tests: real X servers (Xorg with the dummy driver, else Xvfb),
 # window managers for real frames and close boxes (openbox; icewm for a task bar), weston with
 # XWayland for a Wayland desktop, TigerVNC's Xvnc and Xephyr for remote and nested desktops,
-# XTest for real input, setxkbmap and xkbcomp for keyboard layouts, the Debian package's tools (dpkg-shlibdeps needs file) and checkers (lintian; the
-# validators of its desktop entry, AppStream metadata, manual page and copyright file; AppStream's
-# composer, as distributions run it for software centres; an SVG renderer for the icon's sizes)
-# and the analysis tools.
+# XTest for real input, setxkbmap and xkbcomp for keyboard layouts, the Debian package's tools
+# (dpkg-shlibdeps needs file) and checkers (lintian; the validators of its desktop entry,
+# AppStream metadata, manual page and copyright file; AppStream's composer, as distributions run
+# it for software centres; an SVG renderer for the icon's sizes) and the analysis tools.
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xserver-xorg-core xserver-xorg-video-dummy openbox icewm x11-utils x11-xserver-utils
