@@ -50,63 +50,62 @@ double Hertz(const XRRModeInfo& info) {
 // ---- the record of switches on the root window ----
 
 constexpr char kRecordName[] = "_GRAVITY_DEMO_MODE_SWITCHES";
-constexpr long kRecordMagic = 0x47445357; // "GDSW": a record of this layout
-constexpr int kMaxSwitches = 32;
+// On a switcher's window: the token of the switch that window stands for.
+constexpr char kSwitcherName[] = "_GRAVITY_DEMO_MODE_SWITCHER";
 
-// One switch, as 32-bit property items (XIDs and the token fit in 31 bits). The screen's size
-// and millimetres are those it had when the switch began; grew is 1 when the switch made the
-// screen larger.
-struct Switch {
-    long token = 0, window = 0, crtc = 0, mode = 0, before = 0;
-    long screenWidth = 0, screenHeight = 0, screenWidthMm = 0, screenHeightMm = 0, grew = 0;
-};
-constexpr int kSwitchItems = sizeof(Switch) / sizeof(long);
-
-// Oldest first.
-struct Switches {
-    int count = 0;
-    Switch at[kMaxSwitches] = {};
-};
+using Switch = ModeSwitch;
+using Switches = ModeSwitches;
 
 Atom RecordAtom(Display* display) {
     return XInternAtom(display, kRecordName, False);
 }
 
-// A record of another layout, or none, reads as no switches.
+// A record of another type or format reads as no switches (mode_switch_record.h).
 Switches ReadSwitches(Display* display) {
-    Switches switches;
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), RecordAtom(display), 0,
-                           1 + kMaxSwitches * kSwitchItems, False, XA_INTEGER, &type, &format,
-                           &items, &after, &data) == Success &&
-        data && format == 32 && items >= 1) {
-        const long* values = reinterpret_cast<const long*>(data);
-        const unsigned long count = (items - 1) / kSwitchItems;
-        if (values[0] == kRecordMagic && count <= unsigned(kMaxSwitches)) {
-            switches.count = int(count);
-            std::copy(values + 1, values + 1 + count * kSwitchItems,
-                      reinterpret_cast<long*>(switches.at));
-        }
-    }
+    const bool read = XGetWindowProperty(display, DefaultRootWindow(display), RecordAtom(display),
+                                         0, kMaxModeSwitchItems, False, XA_INTEGER, &type, &format,
+                                         &items, &after, &data) == Success;
+    const bool ours = read && data && type == XA_INTEGER && format == 32;
+    const Switches switches =
+        ParseModeSwitches(reinterpret_cast<const long*>(data), ours ? items : 0);
     if (data) XFree(data);
     return switches;
 }
 
 void WriteSwitches(Display* display, const Switches& switches) {
-    const Window root = DefaultRootWindow(display);
-    if (switches.count == 0) {
-        XDeleteProperty(display, root, RecordAtom(display));
+    long items[kMaxModeSwitchItems];
+    const int count = FormatModeSwitches(switches, items);
+    if (count == 0) {
+        XDeleteProperty(display, DefaultRootWindow(display), RecordAtom(display));
         return;
     }
-    long values[1 + kMaxSwitches * kSwitchItems];
-    values[0] = kRecordMagic;
-    const long* fields = reinterpret_cast<const long*>(switches.at);
-    std::copy(fields, fields + switches.count * kSwitchItems, values + 1);
-    XChangeProperty(display, root, RecordAtom(display), XA_INTEGER, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(values), 1 + switches.count * kSwitchItems);
+    XChangeProperty(display, DefaultRootWindow(display), RecordAtom(display), XA_INTEGER, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(items), count);
+}
+
+// Alive while its window exists and carries its token; the root is nobody's switch window.
+bool Alive(Display* display, XErrorTrap& trap, const Switch& s) {
+    if (Window(s.window) == DefaultRootWindow(display)) return false;
+    long token = 0;
+    trap.Succeeds([&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool read =
+            XGetWindowProperty(display, Window(s.window),
+                               XInternAtom(display, kSwitcherName, False), 0, 1, False, XA_INTEGER,
+                               &type, &format, &items, &after, &data) == Success;
+        if (read && data && format == 32 && items == 1)
+            token = *reinterpret_cast<const long*>(data) & 0xffffffffL;
+        if (data) XFree(data);
+        return read;
+    });
+    return token == s.token;
 }
 
 // ---- CRTCs and the screen ----
@@ -165,63 +164,62 @@ bool SetCrtcMode(Display* display, XRRScreenResources* resources, RRCrtc crtc,
                             now.outputs, now.noutput) == RRSetConfigSuccess;
 }
 
-// Ends switch i of the record. Only the latest switch of a CRTC may change it, and only back
-// from its own mode. An earlier one hands what it found, and the screen it grew from, to the
-// next switch there, where that began from its mode.
-bool EndSwitch(Display* display, XRRScreenResources* resources, Switches* switches, int i) {
-    const Switch ended = switches->at[i];
-    std::copy(switches->at + i + 1, switches->at + switches->count, switches->at + i);
-    --switches->count;
-    for (int next = i; next < switches->count; ++next) {
-        Switch& later = switches->at[next];
-        if (later.crtc != ended.crtc) continue;
-        if (later.before == ended.mode) later.before = ended.before;
-        if (ended.grew) {
-            later.screenWidth = ended.screenWidth;
-            later.screenHeight = ended.screenHeight;
-            later.screenWidthMm = ended.screenWidthMm;
-            later.screenHeightMm = ended.screenHeightMm;
-            later.grew = 1;
-        }
-        return true;
-    }
+// The CRTC's configuration now; null when it is gone.
+XRRCrtcInfo* CrtcInfo(Display* display, XErrorTrap& trap, XRRScreenResources* resources,
+                      long crtc) {
+    XRRCrtcInfo* info = nullptr;
+    trap.Succeeds([&] { return (info = XRRGetCrtcInfo(display, resources, RRCrtc(crtc))); });
+    return info;
+}
 
-    XRRCrtcInfo* now = XRRGetCrtcInfo(display, resources, RRCrtc(ended.crtc));
-    if (!now) return false;
+// The screen's configuration timestamp: it changes with every set of any CRTC.
+long ConfigStamp(Display* display, XErrorTrap& trap, XRRScreenResources* resources, long crtc) {
+    XRRCrtcInfo* info = CrtcInfo(display, trap, resources, crtc);
+    const long stamp = info ? long(info->timestamp) : 0;
+    if (info) XRRFreeCrtcInfo(info);
+    return stamp;
+}
+
+// Ends switch i of the record by its rules, giving the CRTC back the mode the rules name; true
+// when that needed nothing or worked. The mode it found may have gone meanwhile, or its CRTC:
+// then the entry goes all the same and the monitor stays as it is.
+bool EndSwitch(Display* display, XErrorTrap& trap, XRRScreenResources* resources,
+               Switches* switches, int i) {
+    const Switch ended = switches->at[i];
+    XRRCrtcInfo* now = CrtcInfo(display, trap, resources, ended.crtc);
+    const long back = EndModeSwitch(switches, i, now ? long(now->mode) : 0);
     bool ok = true;
-    if (now->mode == RRMode(ended.mode) && ended.mode != ended.before) {
-        // The mode it found may have gone meanwhile: then the monitor stays as it is.
-        const XRRModeInfo* before = ModeInfo(resources, RRMode(ended.before));
-        ok = before != nullptr;
-        if (ok) {
+    if (back != 0) {
+        const XRRModeInfo* before = ModeInfo(resources, RRMode(back));
+        ok = before && trap.Succeeds([&] {
             GrowScreen(display, ended, now->x, now->y, ShownSize(*before, now->rotation));
-            ok = SetCrtcMode(display, resources, RRCrtc(ended.crtc), *now, before->id);
-        }
+            return SetCrtcMode(display, resources, RRCrtc(ended.crtc), *now, before->id);
+        });
+        NoteModeGivenBack(switches, ended, ok,
+                          ok ? ConfigStamp(display, trap, resources, ended.crtc) : 0);
     }
-    XRRFreeCrtcInfo(now);
-    if (ended.grew) ShrinkScreen(display, resources, ended);
+    if (now) XRRFreeCrtcInfo(now);
+    if (ended.grew)
+        trap.Succeeds([&] {
+            ShrinkScreen(display, resources, ended);
+            return true;
+        });
     return ok;
 }
 
-// Ends the switches of programs that have gone without ending theirs, but keep's.
-bool EndGoneSwitches(Display* display, XErrorTrap& trap, XRRScreenResources* resources,
+// Ends the switches of programs that have gone without ending theirs, but keep's. Whatever
+// fails here is theirs: their entries go, and it does not fail the caller.
+void EndGoneSwitches(Display* display, XErrorTrap& trap, XRRScreenResources* resources,
                      Switches* switches, long keep) {
-    bool ok = true;
     for (int i = 0; i < switches->count;) {
-        const Switch& s = switches->at[i];
-        if (s.token != keep && !trap.Succeeds([&] {
-                XWindowAttributes attributes;
-                return XGetWindowAttributes(display, Window(s.window), &attributes) != 0;
-            }))
-            ok = EndSwitch(display, resources, switches, i) && ok;
+        if (switches->at[i].token != keep && !Alive(display, trap, switches->at[i]))
+            EndSwitch(display, trap, resources, switches, i);
         else
             ++i;
     }
-    return ok;
 }
 
 } // namespace
-
 bool ReadDisplayConfig(Display* display, DisplayConfig* config) {
     int eventBase, errorBase, major = 0, minor = 0;
     if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
@@ -309,22 +307,30 @@ bool FindPrimaryMode(Display* display, const DisplayConfig& config, int width, i
     return found && !trap.Failed();
 }
 
-bool SwitchPrimaryMode(Display* display, const DisplayConfig& config, unsigned long mode,
-                       const ModeSwitcher& switcher) {
-    if (config.primary < 0) return false;
+SwitchResult SwitchPrimaryMode(Display* display, const DisplayConfig& config, unsigned long mode,
+                               const ModeSwitcher& switcher, ModeSwitch* ours) {
+    if (config.primary < 0) return SwitchResult::kOutputGone;
     XErrorTrap trap(display);
     ServerGrab grab(display);
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-    if (!resources) return false;
+    if (!resources) return SwitchResult::kOutputGone;
     Switches switches = ReadSwitches(display);
-    bool ok = EndGoneSwitches(display, trap, resources, &switches, long(switcher.token));
+    EndGoneSwitches(display, trap, resources, &switches, long(switcher.token));
 
     const RRCrtc crtc = config.crtcs[config.primary].crtc;
-    XRRCrtcInfo* now = XRRGetCrtcInfo(display, resources, crtc);
+    XRRCrtcInfo* now = CrtcInfo(display, trap, resources, long(crtc));
     const XRRModeInfo* info = ModeInfo(resources, mode);
     Switch s = {long(switcher.token), long(switcher.window), long(crtc), long(mode)};
-    if (now && now->mode != None && info && switches.count < kMaxSwitches) {
+    SwitchResult result = SwitchResult::kSwitched;
+    if (!now || now->mode == None)
+        result = SwitchResult::kOutputGone;
+    else if (!info)
+        result = SwitchResult::kModeRefused;
+    else if (switches.count >= kMaxModeSwitches)
+        result = SwitchResult::kRecordFull;
+    if (result == SwitchResult::kSwitched) {
+        const CrtcShown shown = {long(now->mode), long(now->timestamp)};
         s.before = long(now->mode);
         int width, height;
         RootSize(display, &width, &height);
@@ -334,38 +340,110 @@ bool SwitchPrimaryMode(Display* display, const DisplayConfig& config, unsigned l
         // size the screen has now.
         s.screenWidthMm = config.width ? long(config.widthMm) * width / config.width : 0;
         s.screenHeightMm = config.height ? long(config.heightMm) * height / config.height : 0;
-        if (now->mode != RRMode(mode)) {
+        const bool set = now->mode != RRMode(mode) && trap.Succeeds([&] {
             s.grew = GrowScreen(display, s, now->x, now->y, ShownSize(*info, now->rotation));
-            if (!SetCrtcMode(display, resources, crtc, *now, RRMode(mode))) {
-                ok = false;
-                if (s.grew) ShrinkScreen(display, resources, s);
-            }
+            return SetCrtcMode(display, resources, crtc, *now, RRMode(mode));
+        });
+        if (now->mode != RRMode(mode) && !set) result = SwitchResult::kModeRefused;
+        s.stamp = set ? ConfigStamp(display, trap, resources, long(crtc)) : shown.stamp;
+        Switches with = switches;
+        // Marked and recorded, or the mode goes back as it was.
+        if (result == SwitchResult::kSwitched && AddModeSwitch(&with, s, shown) &&
+            trap.Succeeds([&] {
+                const long token = s.token;
+                XChangeProperty(display, Window(s.window),
+                                XInternAtom(display, kSwitcherName, False), XA_INTEGER, 32,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(&token), 1);
+                WriteSwitches(display, with);
+                return true;
+            })) {
+            switches = with;
+            *ours = switches.at[switches.count - 1];
+        } else {
+            if (result == SwitchResult::kSwitched) result = SwitchResult::kModeRefused;
+            if (set)
+                trap.Succeeds(
+                    [&] { return SetCrtcMode(display, resources, crtc, *now, now->mode); });
+            if (s.grew)
+                trap.Succeeds([&] {
+                    ShrinkScreen(display, resources, s);
+                    return true;
+                });
         }
-        if (ok) switches.at[switches.count++] = s;
-    } else {
-        ok = false;
     }
     if (now) XRRFreeCrtcInfo(now);
-    WriteSwitches(display, switches);
+    if (result != SwitchResult::kSwitched) WriteSwitches(display, switches);
     XRRFreeScreenResources(resources);
-    return ok && !trap.Failed();
+    return result;
 }
 
-bool UndoPrimaryMode(Display* display, const ModeSwitcher& switcher) {
+bool ReadModeSwitch(Display* display, ModeSwitch* ours) {
+    XErrorTrap trap(display);
+    const Switches switches = ReadSwitches(display);
+    const int i = FindModeSwitch(switches, ours->token);
+    if (i < 0 || trap.Failed()) return false;
+    *ours = switches.at[i];
+    return true;
+}
+
+MonitorEvents TakeMonitorEvents(Display* display, int randrEvents, const ModeSwitch& ours) {
+    MonitorEvents events;
+    bool ourCrtc = false;
+    const auto take = [&] {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == PropertyNotify) {
+                events.record = events.record || event.xproperty.atom == RecordAtom(display);
+            } else if (event.type == randrEvents + RRScreenChangeNotify) {
+                events.monitors = true;
+            } else if (event.type == randrEvents + RRNotify &&
+                       reinterpret_cast<XRRNotifyEvent&>(event).subtype == RRNotify_CrtcChange) {
+                events.monitors = true;
+                const auto& change = reinterpret_cast<XRRCrtcChangeNotifyEvent&>(event);
+                ourCrtc = ourCrtc || long(change.crtc) == ours.crtc;
+            }
+        }
+    };
+    take();
+    if (!events.monitors || ourCrtc || ours.crtc == 0) return events;
+    // Under the grab, with every event of a set before it queued, none can be missed.
+    XErrorTrap trap(display);
+    ServerGrab grab(display);
+    XSync(display, False);
+    take();
+    if (ourCrtc) return events;
+    XRRScreenResources* resources =
+        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources) return events;
+    Switches switches = ReadSwitches(display);
+    if (XRRCrtcInfo* now = CrtcInfo(display, trap, resources, ours.crtc)) {
+        if (KeepModeSwitchStamp(&switches, ours.token, long(now->mode), long(now->timestamp)))
+            WriteSwitches(display, switches);
+        XRRFreeCrtcInfo(now);
+    }
+    XRRFreeScreenResources(resources);
+    return events;
+}
+
+bool UndoPrimaryMode(Display* display, const ModeSwitch& ours) {
     XErrorTrap trap(display);
     ServerGrab grab(display);
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
     if (!resources) return false;
     Switches switches = ReadSwitches(display);
-    bool ok = true;
-    for (int i = 0; i < switches.count; ++i) {
-        if (switches.at[i].token == long(switcher.token)) {
-            ok = EndSwitch(display, resources, &switches, i);
-            break;
-        }
+    int i = FindModeSwitch(switches, ours.token);
+    if (i < 0 && ours.crtc != 0) {
+        // Older than whatever the record holds now; a record full of others loses its newest.
+        const int kept = std::min(switches.count, kMaxModeSwitches - 1);
+        std::copy_backward(switches.at, switches.at + kept, switches.at + kept + 1);
+        switches.at[0] = ours;
+        switches.count = kept + 1;
+        i = 0;
     }
-    ok = EndGoneSwitches(display, trap, resources, &switches, long(switcher.token)) && ok;
+    const bool ok = i < 0 || EndSwitch(display, trap, resources, &switches, i);
+    EndGoneSwitches(display, trap, resources, &switches, ours.token);
     WriteSwitches(display, switches);
     XRRFreeScreenResources(resources);
     return ok && !trap.Failed();

@@ -6,15 +6,19 @@
 //
 // Several programs may switch the same monitor in turn, and other clients may change any
 // monitor meanwhile. Each switch is therefore recorded on the root window (one shared record,
-// read and written under a server grab): who switched, which CRTC, the mode it set and the mode
-// it found there. A switch is undone only by the latest switcher of its CRTC, and only while the
-// CRTC still shows the mode that switcher set; an earlier switcher that ends first hands the
-// mode it found to the one after it. The monitors that nobody in the record switched, and a
-// primary that another client has re-moded, keep what they show.
+// read and written under a server grab, with the rules of mode_switch_record.h): who switched,
+// which CRTC, the mode it set and the mode it found there. A switch is undone only by the
+// latest switcher of its CRTC, and only while the CRTC still shows the mode that switcher set;
+// an earlier switcher that ends first hands the mode it found to the one after it. The
+// monitors that nobody in the record switched, and a primary that another client has
+// re-moded, keep what they show. The record is for the hand-over; each switcher also keeps its
+// own entry, so that its end undoes its switch when another client has replaced the record.
 //
 // Every call traps the X errors of its own requests and reports them as a false result: none of
 // them reaches the process's X error handler, and a server grab taken here is always released.
 // It does not open connections or choose windows' places: the caller holds the connection.
+
+#include "mode_switch_record.h"
 
 struct _XDisplay;
 
@@ -47,11 +51,19 @@ struct OutputMode {
 };
 
 // Who switched: a number of the program's own, and a window it shows while the switch is its
-// own. The server destroys a client's windows when the client goes, so a switch whose window is
-// gone belongs to a program that has ended.
+// own. The switch marks the window with the number, so a switch counts as alive while its
+// window exists and still carries it: the server destroys a client's windows when the client
+// goes, and a window that gets the same id later is another client's and carries no number.
 struct ModeSwitcher {
     unsigned long token = 0;
     unsigned long window = 0;
+};
+
+enum class SwitchResult {
+    kSwitched,
+    kRecordFull,  // the record holds as many live switches as it can
+    kModeRefused, // the server did not set the mode, or not record it
+    kOutputGone,  // the primary output shows nothing any more
 };
 
 // False without XRandR 1.2 or with more CRTCs or outputs than a DisplayConfig holds. Xlib's
@@ -64,14 +76,33 @@ bool FindPrimaryMode(_XDisplay* display, const DisplayConfig& config, int width,
                      int hertz, OutputMode* mode);
 
 // Shows mode on config's primary monitor, at its place and rotation, and records the switch as
-// switcher's; the other monitors stay as they are, and the screen grows when the mode needs more
-// room. Recorded even when the monitor already shows that mode, so that an earlier switcher's
-// end leaves it alone while this one shows it. Switches of programs that have ended without
-// undoing theirs are undone first.
-bool SwitchPrimaryMode(_XDisplay* display, const DisplayConfig& config, unsigned long mode,
-                       const ModeSwitcher& switcher);
+// switcher's, both under one grab or neither; the other monitors stay as they are, and the
+// screen grows when the mode needs more room. Recorded even when the monitor already shows
+// that mode, so that an earlier switcher's end leaves it alone while this one shows it. The
+// switches of programs that have ended without undoing theirs are ended first, and those that
+// cannot be (their CRTC or mode gone) are dropped: that never keeps this switch from being
+// made. *ours gets the entry as recorded.
+SwitchResult SwitchPrimaryMode(_XDisplay* display, const DisplayConfig& config, unsigned long mode,
+                               const ModeSwitcher& switcher, ModeSwitch* ours);
 
-// Undoes switcher's switch as the header describes, shrinking the screen back as far as the
-// monitors lit now allow where the switch grew it, and removes it from the record. True when
-// nothing is recorded for switcher.
-bool UndoPrimaryMode(_XDisplay* display, const ModeSwitcher& switcher);
+// The record's entry of ours now (an earlier switcher's end may have handed it what that one
+// found); false, and *ours unchanged, when the record does not hold it.
+bool ReadModeSwitch(_XDisplay* display, ModeSwitch* ours);
+
+// What TakeMonitorEvents found among the events queued on its connection.
+struct MonitorEvents {
+    bool monitors = false; // XRandR's: a CRTC or the screen changed
+    bool record = false;   // the record of switches changed
+};
+
+// Takes the events queued on display, a connection that selected XRandR's screen and CRTC
+// events (first event code randrEvents) and the root's property changes. When monitors were set
+// but not ours's CRTC, and our switch is the latest of its CRTC and still shows, its entry takes
+// the screen's new configuration timestamp, under the grab that made sure no event was missed.
+MonitorEvents TakeMonitorEvents(_XDisplay* display, int randrEvents, const ModeSwitch& ours);
+
+// Undoes our switch as the header describes, shrinking the screen back as far as the monitors
+// lit now allow where the switch grew it, and removes it from the record. When the record does
+// not hold it (another client replaced or deleted the record), ours is ended as the oldest
+// switch of its CRTC. True when the CRTC needed nothing or went back.
+bool UndoPrimaryMode(_XDisplay* display, const ModeSwitch& ours);

@@ -26,7 +26,7 @@ enum class Kind : char { kWatch = 'W', kRelease = 'R' };
 struct Message {
     Kind kind = Kind::kRelease;
     char displayName[256] = {};
-    unsigned long token = 0, window = 0;
+    ModeSwitch ours;
 };
 
 struct Watcher {
@@ -151,12 +151,12 @@ int OnServerLost(Display*) {
 
 } // namespace
 
-void WatchModeSwitch(const char* displayName, const ModeSwitcher& switcher) {
-    watcher.held = Message{Kind::kWatch};
+void WatchModeSwitch(const char* displayName, const ModeSwitch& ours) {
+    watcher.held = Message{};
+    watcher.held.kind = Kind::kWatch;
     std::strncpy(watcher.held.displayName, displayName ? displayName : "",
                  sizeof watcher.held.displayName - 1);
-    watcher.held.token = switcher.token;
-    watcher.held.window = switcher.window;
+    watcher.held.ours = ours;
     watcher.holding = true;
     if (!WatcherGone() || StartWatcher()) Send(watcher.held);
 }
@@ -187,7 +187,7 @@ int RunDisplayWatcher(int fd) {
         }
         held = message;
     }
-    if (holding && display) UndoPrimaryMode(display, ModeSwitcher{held.token, held.window});
+    if (holding && display) UndoPrimaryMode(display, held.ours);
     if (display) XCloseDisplay(display);
     return 0;
 }

@@ -5,21 +5,22 @@
 // executable "gravity-watch" beside the program's own, started when the program first switches
 // a mode, in a session of its own, so that a signal to the program's process group or a search
 // for the program's name does not reach it. It only waits on a socket: the program hands it the
-// switch it holds (display_config.h's ModeSwitcher), and says so once it has undone that itself.
-// When the socket closes while a switch is still held (the program has ended, in whatever way),
-// the watcher undoes it through an X connection of its own, with the same rules as the program,
-// and ends. Should the watcher die first, the program starts another one at its next frame.
-// It does not switch modes, and it is not needed for the program's own ends.
+// switch it holds (its entry of the record, mode_switch_record.h), again whenever that entry
+// changes,, and says so once it has undone that itself. When the socket closes while a switch is
+// still held (the program has ended, in whatever way), the watcher undoes it through an X
+// connection of its own, with the same rules as the program, and ends. Should the watcher die
+// first, the program starts another one at its next frame. It does not switch modes, and it is not
+// needed for the program's own ends.
 
-struct ModeSwitcher;
+struct ModeSwitch;
 
 // The executable's file name, beside the program's.
 constexpr char kWatcherFile[] = "gravity-watch";
 
-// The switch to undo should the program end while it is held; starts the watcher when none
-// runs. Without a watcher executable the calls do nothing, and only the program's own ends
-// undo the switch.
-void WatchModeSwitch(const char* displayName, const ModeSwitcher& switcher);
+// The switch to undo should the program end while it is held, as the program knows it now;
+// starts the watcher when none runs. Without a watcher executable the calls do nothing, and only
+// the program's own ends undo the switch.
+void WatchModeSwitch(const char* displayName, const ModeSwitch& ours);
 // Starts a new watcher with the switch held when the last one has died; cheap enough for every
 // frame.
 void KeepModeSwitchWatched();

@@ -27,13 +27,15 @@ namespace {
 // The primary monitor as it was before a fullscreen display opened, and while it is ours the
 // switch of its mode. The switch and its undo go through SDL's own connection, as XWayland
 // emulates a mode only for the client that asked for it and that client's fullscreen windows.
-// A connection of our own tells when another client changes the monitors meanwhile.
+// A connection of our own tells when another client changes the monitors meanwhile, and when
+// the shared record changes, so that our own copy of our entry follows the hand-overs.
 struct MonitorSwitch {
     DisplayConfig monitors;
     bool screenIsShown = false;    // viewers see the whole screen, not a CRTC: no switch
-    Display* switchedOn = nullptr; // set while our switch is recorded
-    ModeSwitcher switcher;
-    Display* changes = nullptr; // RandR's change events, while fullscreen
+    Display* switchedOn = nullptr; // set while our switch is held
+    ModeSwitch ours;               // our entry, also when the record no longer holds it
+    Display* changes = nullptr;    // RandR's change events and the root's properties
+    int randrEvents = 0;           // RandR's first event code on that connection
 };
 
 struct DisplayWindowState {
@@ -57,27 +59,40 @@ constexpr int kFullscreenMode = 1;
 // Another client may re-mode, move or turn off monitors while we are fullscreen. Their changes
 // stay; the view follows the primary monitor, drawn scaled when its size is no longer ours.
 void StartFollowingMonitors(const char* displayName) {
-    int eventBase, errorBase;
-    state.monitorSwitch.changes = XOpenDisplay(displayName);
-    if (!state.monitorSwitch.changes) return;
-    if (!XRRQueryExtension(state.monitorSwitch.changes, &eventBase, &errorBase)) {
-        XCloseDisplay(state.monitorSwitch.changes);
-        state.monitorSwitch.changes = nullptr;
+    int errorBase;
+    MonitorSwitch& m = state.monitorSwitch;
+    m.changes = XOpenDisplay(displayName);
+    if (!m.changes) return;
+    if (!XRRQueryExtension(m.changes, &m.randrEvents, &errorBase)) {
+        XCloseDisplay(m.changes);
+        m.changes = nullptr;
         return;
     }
-    XRRSelectInput(state.monitorSwitch.changes, DefaultRootWindow(state.monitorSwitch.changes),
+    XRRSelectInput(m.changes, DefaultRootWindow(m.changes),
                    RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask);
-    XFlush(state.monitorSwitch.changes);
+    XSelectInput(m.changes, DefaultRootWindow(m.changes), PropertyChangeMask);
+    XFlush(m.changes);
+}
+
+// The record changed: an earlier switcher's end may have handed our entry what it found, or
+// another client's change taken it over. The watcher is told whatever our entry is now.
+void FollowOurEntry() {
+    MonitorSwitch& m = state.monitorSwitch;
+    ModeSwitch now = m.ours;
+    if (ReadModeSwitch(m.changes, &now) && std::memcmp(&now, &m.ours, sizeof now) != 0) {
+        m.ours = now;
+        WatchModeSwitch(DisplayString(m.changes), m.ours);
+    }
 }
 
 void FollowMonitors() {
     if (!state.monitorSwitch.changes ||
         !XEventsQueued(state.monitorSwitch.changes, QueuedAfterReading))
         return;
-    while (XPending(state.monitorSwitch.changes)) {
-        XEvent event;
-        XNextEvent(state.monitorSwitch.changes, &event);
-    }
+    const MonitorEvents events = TakeMonitorEvents(
+        state.monitorSwitch.changes, state.monitorSwitch.randrEvents, state.monitorSwitch.ours);
+    if (events.record && state.monitorSwitch.switchedOn) FollowOurEntry();
+    if (!events.monitors) return;
     DisplayConfig now;
     if (!ReadDisplayConfig(state.monitorSwitch.changes, &now) || now.primary < 0) return;
     // A nested server resized with its host window (Xephyr) has the new screen at once, but its
@@ -168,7 +183,7 @@ bool ReadMonitors(int width, int height, int rate, OutputMode* mode) {
 
 void UndoSwitch() {
     if (state.monitorSwitch.switchedOn &&
-        UndoPrimaryMode(state.monitorSwitch.switchedOn, state.monitorSwitch.switcher))
+        UndoPrimaryMode(state.monitorSwitch.switchedOn, state.monitorSwitch.ours))
         ReleaseModeSwitch(); // else the watcher tries again when we end
     state.monitorSwitch.switchedOn = nullptr;
 }
@@ -326,6 +341,18 @@ bool CreateGLWindow(bool fullscreen, const DesktopRect& place, int flags) {
     return false;
 }
 
+// What the error says when the switch is not made.
+const char* SwitchFailure(SwitchResult result) {
+    switch (result) {
+    case SwitchResult::kRecordFull:
+        return "the record of mode switches shared with other programs is full";
+    case SwitchResult::kOutputGone:
+        return "the primary monitor's output is gone";
+    default:
+        return "the X server refused it";
+    }
+}
+
 // Marks the hidden window fullscreen and switches the primary monitor to the chosen mode, but
 // where viewers see the whole screen: there the view covers the monitor as it is, drawn
 // scaled, as it does where a compositor only emulates the mode.
@@ -338,16 +365,23 @@ bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
         return true;
     }
     // Recorded even at the monitor's own mode, so that another instance's end leaves the mode
-    // alone while we show it; watched before it switches, so a crash midway is undone.
-    state.monitorSwitch.switcher = {SwitcherToken(), xWindow};
-    WatchModeSwitch(DisplayString(sdlDisplay), state.monitorSwitch.switcher);
-    state.monitorSwitch.switchedOn = sdlDisplay;
-    if (!SwitchPrimaryMode(sdlDisplay, state.monitorSwitch.monitors, chosen.id,
-                           state.monitorSwitch.switcher)) {
-        return Fail("cannot switch to display mode " + asked + " at " +
-                    std::to_string(std::lround(chosen.hertz)) + " Hz: the X server refused it");
-    }
+    // alone while we show it; watched before it switches, so a crash midway is undone. Until
+    // the switch is made our entry names nothing to undo but what the record holds.
+    const ModeSwitcher switcher = {SwitcherToken(), xWindow};
+    MonitorSwitch& m = state.monitorSwitch;
+    m.ours = ModeSwitch{long(switcher.token), long(switcher.window)};
+    WatchModeSwitch(DisplayString(sdlDisplay), m.ours);
+    m.switchedOn = sdlDisplay;
+    // Followed from before the switch, so that no other client's set after it goes unseen.
     StartFollowingMonitors(DisplayString(sdlDisplay));
+    const SwitchResult result =
+        SwitchPrimaryMode(sdlDisplay, m.monitors, chosen.id, switcher, &m.ours);
+    if (result != SwitchResult::kSwitched) {
+        StopFollowingMonitors();
+        return Fail("cannot switch to display mode " + asked + " at " +
+                    std::to_string(std::lround(chosen.hertz)) + " Hz: " + SwitchFailure(result));
+    }
+    WatchModeSwitch(DisplayString(sdlDisplay), m.ours);
     return true;
 }
 

@@ -59,6 +59,8 @@ Monitor PrimaryMonitor() {
             if (crtc && crtc->mode != None) {
                 monitor.area = {crtc->x, crtc->y, int(crtc->width), int(crtc->height)};
                 monitor.mode = std::to_string(crtc->width) + "x" + std::to_string(crtc->height);
+                monitor.crtc = output->crtc;
+                monitor.modeId = crtc->mode;
             }
             if (crtc) XRRFreeCrtcInfo(crtc);
             if (output) XRRFreeOutputInfo(output);

@@ -13,6 +13,7 @@ namespace user {
 struct Monitor {
     Rect area;
     std::string mode; // its size, "WxH"
+    unsigned long crtc = 0, modeId = 0;
 };
 
 // Every CRTC's mode (with its rate), place, rotation and outputs, and the screen's size, one

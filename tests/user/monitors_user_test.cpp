@@ -6,12 +6,14 @@
 // rig's layout and puts it back as another client would, so the next case finds it too.
 
 #include "harness.h"
+#include "mode_switch_record.h"
 #include "monitors.h"
 #include "program_windows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -344,6 +346,309 @@ TEST_F(Monitors, AWatcherKilledFirstIsReplaced) {
     int status = -1;
     EXPECT_TRUE(user::WaitExit(instance.program, 10, &status));
     EXPECT_TRUE(LayoutBecomes(before_)) << user::MonitorLayout();
+}
+
+// ---- other clients' mistakes ----
+
+// What these cases leave behind, besides the layout: no shared record of switches (the ends of
+// the watchers are waited for by EndInstance and KillWithWatcher).
+bool RecordLeft() {
+    ::Display* display = user::Connection();
+    Atom type = 0;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display),
+                       XInternAtom(display, "_GRAVITY_DEMO_MODE_SWITCHES", False), 0, 1, False,
+                       AnyPropertyType, &type, &format, &items, &after, &data);
+    if (data) XFree(data);
+    return type != 0;
+}
+
+void WriteRecord(Atom type, const std::vector<long>& items) {
+    ::Display* display = user::Connection();
+    XChangeProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "_GRAVITY_DEMO_MODE_SWITCHES", False), type, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(items.data()),
+                    int(items.size()));
+    XSync(display, False);
+}
+
+void DeleteRecord() {
+    ::Display* display = user::Connection();
+    XDeleteProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "_GRAVITY_DEMO_MODE_SWITCHES", False));
+    XSync(display, False);
+}
+
+std::string Hex(unsigned long id) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", id);
+    return text;
+}
+
+// The program and its watcher killed together, so that nobody undoes the switch: the program
+// stopped first, so that it cannot start another watcher.
+void KillWithWatcher(Instance* instance) {
+    const pid_t watcher = WaitWatcherOf(instance->program.pid);
+    ASSERT_NE(watcher, 0) << "no watcher";
+    kill(instance->program.pid, SIGSTOP);
+    kill(watcher, SIGKILL);
+    kill(instance->program.pid, SIGKILL);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(instance->program, 10, &status));
+    EXPECT_TRUE(user::WaitFor([&] { return !Alive(watcher); }, 10)) << "the watcher stays";
+    EXPECT_TRUE(user::WaitWindowGone(instance->view, 10));
+}
+
+// A switch from a mode that another client added and then took away again: A's switch cannot
+// be given back once A and its watcher are gone, but that does not keep B from switching, and B
+// gives back what it found.
+TEST_F(Monitors, ASwitchThatCannotBeGivenBackDoesNotBlockTheNext) {
+    const std::string name = "gd-1920x1080_50";
+    ASSERT_TRUE(user::Xrandr({"--newmode", name, "123.750", "1920", "2008", "2052", "2200", "1080",
+                              "1084", "1089", "1125"}));
+    EXPECT_TRUE(user::Xrandr({"--addmode", "DUMMY0", name}));
+    EXPECT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", name}));
+    Instance a;
+    OpenFullscreen(&a, kSizeA);
+    if (!HasFatalFailure()) KillWithWatcher(&a);
+    EXPECT_TRUE(user::Xrandr({"--delmode", "DUMMY0", name}));
+    const std::string expected = user::MonitorLayout();
+    EXPECT_EQ(user::PrimaryMonitor().mode, "1280x720") << expected;
+
+    // Other clients take the slots that A's connections left, so B's window does not get A's
+    // id (which would make A's switch look alive).
+    std::vector<::Display*> clients;
+    for (int c = 0; c < 8; ++c)
+        if (::Display* client = XOpenDisplay(nullptr)) clients.push_back(client);
+    Instance b;
+    if (!HasFatalFailure()) OpenFullscreen(&b, kSizeB);
+    if (!HasFatalFailure()) {
+        EndInstance(&b, End::Escape);
+        EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n" << expected;
+        EXPECT_FALSE(RecordLeft());
+    }
+    for (::Display* client : clients)
+        XCloseDisplay(client);
+    user::Xrandr(rig_);
+    user::Xrandr({"--rmmode", name});
+    DeleteRecord();
+}
+
+// Another client replaces the record, or deletes it, during fullscreen: the program's end, and
+// its watcher's after a kill, still give back the program's switch.
+TEST_F(Monitors, ASwitchWhoseRecordAnotherClientReplacedIsStillUndone) {
+    const struct {
+        const char* what;
+        Atom type; // 0: deleted
+        std::vector<long> items;
+    } cases[] = {
+        {"a string", XA_STRING, {0x2d746f6e, 0x65722d61, 0x64726f63}},
+        {"an integer of another layout", XA_INTEGER, {0x47445357, 1, 2, 3}},
+        {"the magic number alone", XA_INTEGER, {kModeSwitchMagic}},
+        {"deleted", 0, {}},
+    };
+    for (const auto& c : cases) {
+        for (End end : {End::Escape, End::Sigkill}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + Name(end));
+            Instance instance;
+            OpenFullscreen(&instance, kSizeA);
+            if (HasFatalFailure()) return;
+            if (c.type)
+                WriteRecord(c.type, c.items);
+            else
+                DeleteRecord();
+            EndInstance(&instance, end);
+            EXPECT_TRUE(LayoutBecomes(before_)) << user::MonitorLayout();
+            EXPECT_FALSE(RecordLeft());
+            user::Xrandr(rig_);
+            DeleteRecord();
+        }
+    }
+}
+
+// A's window id, once A and its watcher are gone, taken by another client that happens to get
+// it: A's switch is still a dead one's, which B's switch ends first.
+TEST_F(Monitors, AWindowThatGetsADeadSwitchersIdDoesNotKeepItsSwitch) {
+    Instance a;
+    OpenFullscreen(&a, kSizeA);
+    if (HasFatalFailure()) return;
+    const user::WindowId dead = a.view;
+    KillWithWatcher(&a);
+    if (HasFatalFailure()) return;
+
+    // The server hands a client slot that has come free to the next client, and each client's
+    // ids start again from the slot's base.
+    constexpr unsigned long kClientIds = 0x1fffff;
+    std::vector<::Display*> clients;
+    ::Window holder = 0;
+    for (int c = 0; c < 40 && !holder; ++c) {
+        ::Display* client = XOpenDisplay(nullptr);
+        if (!client) break;
+        clients.push_back(client);
+        ::Window w = XCreateWindow(client, DefaultRootWindow(client), 0, 0, 1, 1, 0, 0, InputOnly,
+                                   CopyFromParent, 0, nullptr);
+        if ((w & ~kClientIds) != (dead & ~kClientIds)) continue;
+        while (w < dead)
+            w = XCreateWindow(client, DefaultRootWindow(client), 0, 0, 1, 1, 0, 0, InputOnly,
+                              CopyFromParent, 0, nullptr);
+        XSync(client, False);
+        if (w == dead) holder = w;
+    }
+    EXPECT_EQ(holder, dead) << "no client got the dead view's id " << Hex(dead);
+    if (holder == dead) {
+        Instance b;
+        OpenFullscreen(&b, kSizeB);
+        if (!HasFatalFailure()) {
+            EndInstance(&b, End::Escape);
+            EXPECT_TRUE(LayoutBecomes(before_)) << user::MonitorLayout();
+            EXPECT_FALSE(RecordLeft());
+        }
+    }
+    for (::Display* client : clients)
+        XCloseDisplay(client);
+    user::Xrandr(rig_);
+    DeleteRecord();
+}
+
+// A goes fullscreen, then B; another client then sets the primary to A's own mode. That is the
+// other client's choice, and stays when B ends and when A ends.
+TEST_F(Monitors, AnotherClientsChoiceOfAnInstancesOwnModeStays) {
+    for (End end : {End::Escape, End::Sigkill}) {
+        SCOPED_TRACE(Name(end));
+        Instance a, b;
+        OpenFullscreen(&a, kSizeA);
+        if (HasFatalFailure()) return;
+        const unsigned long modeOfA = user::PrimaryMonitor().modeId;
+        OpenFullscreen(&b, kSizeB);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", Hex(modeOfA)}));
+        const std::string expected = user::MonitorLayout();
+        EndInstance(&b, end);
+        EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout();
+        EndInstance(&a, end);
+        EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n" << expected;
+        EXPECT_FALSE(RecordLeft());
+        user::Xrandr(rig_);
+        DeleteRecord();
+    }
+}
+
+// A goes fullscreen, another client changes the monitors, B goes fullscreen, and both end in
+// either order. When the change re-modes the primary and then sets A's mode again, B found the
+// other client's mode, not A's, and that stays. When the change moves the other monitor, A sees
+// that its own was not set, so B still began from A's switch, and the primary comes back from
+// before A, with the move kept.
+TEST_F(Monitors, ChangesBetweenTwoInstancesSwitchesAreTheOtherClients) {
+    const std::vector<std::string> move = {"--output", "DUMMY1", "--pos", "0x200"};
+    const std::string afterMove = LayoutAfter({move});
+    for (bool primary : {true, false}) {
+        for (bool firstEndsFirst : {true, false}) {
+            SCOPED_TRACE(std::string(primary ? "the primary re-moded to A's mode"
+                                             : "the other monitor moved") +
+                         (firstEndsFirst ? ", A first" : ", B first"));
+            Instance a, b;
+            OpenFullscreen(&a, kSizeA);
+            if (HasFatalFailure()) return;
+            const std::string modeOfA = Hex(user::PrimaryMonitor().modeId);
+            if (primary) {
+                ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", "1600x900_60"}));
+                ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", modeOfA}));
+            } else {
+                ASSERT_TRUE(user::Xrandr(move));
+            }
+            const std::string expected = primary ? user::MonitorLayout() : afterMove;
+            OpenFullscreen(&b, kSizeB);
+            if (HasFatalFailure()) return;
+            EndInstance(firstEndsFirst ? &a : &b, End::Escape);
+            EXPECT_EQ(user::PrimaryMonitor().mode, firstEndsFirst ? "1024x768" : "1280x720");
+            EndInstance(firstEndsFirst ? &b : &a, End::Escape);
+            EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n"
+                                                 << expected;
+            EXPECT_FALSE(RecordLeft());
+            user::Xrandr(rig_);
+            DeleteRecord();
+        }
+    }
+}
+
+// A record that no instance could have written: 40 entries whose window is the root, in the
+// layout of the record before the hand-over's timestamps and in today's. Fullscreen works
+// through it, and the end leaves no record.
+TEST_F(Monitors, ARecordOfImpossibleEntriesDoesNotStopFullscreen) {
+    const user::Monitor primary = user::PrimaryMonitor();
+    const long root = long(DefaultRootWindow(user::Connection()));
+    const long crtc = long(primary.crtc), mode = long(primary.modeId);
+    const std::vector<long> earlier = {1, root, crtc, mode, mode, 3200, 1080, 846, 285, 0};
+    const std::vector<long> current = {1, root, crtc, mode, mode, 0, 0, 3200, 1080, 846, 285, 0};
+    const struct {
+        const char* what;
+        long magic;
+        const std::vector<long>& entry;
+    } layouts[] = {{"the earlier layout", 0x47445357, earlier},
+                   {"the current layout", kModeSwitchMagic, current}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        std::vector<long> items = {layout.magic};
+        for (long token = 1; token <= 40; ++token) {
+            items.insert(items.end(), layout.entry.begin(), layout.entry.end());
+            items[items.size() - layout.entry.size()] = token;
+        }
+        WriteRecord(XA_INTEGER, items);
+        Instance instance;
+        OpenFullscreen(&instance, kSizeA);
+        if (HasFatalFailure()) return;
+        EndInstance(&instance, End::Escape);
+        EXPECT_TRUE(LayoutBecomes(before_)) << user::MonitorLayout();
+        EXPECT_FALSE(RecordLeft());
+        user::Xrandr(rig_);
+        DeleteRecord();
+    }
+}
+
+// A record full of switches that are alive (windows that carry their tokens): fullscreen fails,
+// says that the record is full, and changes no monitor.
+TEST_F(Monitors, AFullRecordFailsSayingSo) {
+    ::Display* display = user::Connection();
+    const user::Monitor primary = user::PrimaryMonitor();
+    const Atom marker = XInternAtom(display, "_GRAVITY_DEMO_MODE_SWITCHER", False);
+    ModeSwitches full;
+    std::vector<::Window> switchers;
+    for (long token = 1; token <= kMaxModeSwitches; ++token) {
+        const ::Window w = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0,
+                                         InputOnly, CopyFromParent, 0, nullptr);
+        XChangeProperty(display, w, marker, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&token), 1);
+        switchers.push_back(w);
+        ModeSwitch& s = full.at[full.count++];
+        s = {token, long(w), long(primary.crtc), long(primary.modeId), long(primary.modeId)};
+        s.screenWidth = 3200;
+        s.screenHeight = 1080;
+    }
+    std::vector<long> items(kMaxModeSwitchItems);
+    items.resize(size_t(FormatModeSwitches(full, items.data())));
+    WriteRecord(XA_INTEGER, items);
+
+    user::Size desktop;
+    const std::vector<user::Size> list = user::ExpectedResolutions(&desktop);
+    const auto from = std::find(list.begin(), list.end(), desktop);
+    const auto to = std::find(list.begin(), list.end(), kSizeA);
+    ASSERT_TRUE(from != list.end() && to != list.end());
+    user::Program program = user::Launch({GD_PROGRAM});
+    const user::WindowId dialog = user::WaitDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
+    ASSERT_TRUE(user::MoveInResolutionList(dialog, int(to - from)));
+    user::ClickControl(dialog, user::Control::Launch);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(program, 30, &status)) << user::Describe(program);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(user::ReadText(program.errFile).find("is full"), std::string::npos)
+        << user::Describe(program);
+    EXPECT_EQ(user::MonitorLayout(), before_);
+    for (::Window w : switchers)
+        XDestroyWindow(display, w);
+    DeleteRecord();
 }
 
 } // namespace
