@@ -256,6 +256,15 @@ std::string Describe(const user::Rect& r) {
            "+" + std::to_string(r.y);
 }
 
+// Escape, as a user ends the view, and the end it makes: status 0.
+void EndWithEscape(user::Program& program, user::WindowId view) {
+    user::Activate(view);
+    user::PressKey(XK_Escape);
+    int status = -1;
+    EXPECT_TRUE(user::WaitExit(program, 10, &status)) << "still running after Escape";
+    EXPECT_EQ(status, 0) << user::Describe(program);
+}
+
 // Fullscreen at size, with the pointer where the camera looks down on the grid.
 user::WindowId OpenFullscreenAt(user::Program& program, user::Size size) {
     user::Size desktop;
@@ -342,11 +351,7 @@ TEST_F(Vnc, FullscreenFillsThePictureAViewerGetsAndEveryEndLeavesTheLayout) {
             ::kill(program.pid, SIGKILL);
             EXPECT_TRUE(user::WaitExit(program, 10));
         } else {
-            user::Activate(view);
-            user::PressKey(XK_Escape);
-            int status = -1;
-            EXPECT_TRUE(user::WaitExit(program, 10, &status));
-            EXPECT_EQ(status, 0) << user::Describe(program);
+            EndWithEscape(program, view);
         }
         // Anything to put back would be back within a second.
         user::WaitFor([&] { return user::MonitorLayout() != before_; }, 1);
@@ -374,11 +379,7 @@ TEST_F(Vnc, AnotherClientsResizeDuringFullscreenIsFollowedAndStays) {
     std::string why;
     EXPECT_TRUE(WaitViewFillsPicture(kDrawn, &why)) << why << user::Describe(program);
 
-    user::Activate(view);
-    user::PressKey(XK_Escape);
-    int status = -1;
-    EXPECT_TRUE(user::WaitExit(program, 10, &status));
-    EXPECT_EQ(status, 0) << user::Describe(program);
+    EndWithEscape(program, view);
     EXPECT_EQ(user::MonitorLayout(), resized);
 }
 
@@ -406,11 +407,7 @@ TEST_F(Vnc, OnTheTwoScreensOfAViewerFullscreenFillsThePrimaryOne) {
     std::string why;
     EXPECT_TRUE(WaitViewFillsPicture(kDrawn, &why, first)) << why << user::Describe(program);
 
-    user::Activate(view);
-    user::PressKey(XK_Escape);
-    int status = -1;
-    EXPECT_TRUE(user::WaitExit(program, 10, &status));
-    EXPECT_EQ(status, 0) << user::Describe(program);
+    EndWithEscape(program, view);
     EXPECT_EQ(user::MonitorLayout(), twoScreens);
 
     // One screen again, for what follows; the second CRTC stays, turned off.
@@ -491,10 +488,7 @@ TEST(Xephyr, TheFullscreenViewRefitsWhenTheHostWindowIsResized) {
             << "the view stayed " << Describe(user::ClientRect(view));
     }
 
-    user::PressKey(XK_Escape);
-    int status = -1;
-    EXPECT_TRUE(user::WaitExit(program, 10, &status));
-    EXPECT_EQ(status, 0) << user::Describe(program);
+    EndWithEscape(program, view);
     host.Resize(kXephyrWidth, kXephyrHeight);
 }
 
@@ -556,11 +550,7 @@ TEST(NoSixtyHertz, TheTerminalSaysWhyAndAWindowKeepsItsFrameOnTheWorkArea) {
         EXPECT_LT(frame.y, user::ClientRect(view).y) << "no title bar";
     }
 
-    user::Activate(view);
-    user::PressKey(XK_Escape);
-    int status = -1;
-    EXPECT_TRUE(user::WaitExit(program, 10, &status));
-    EXPECT_EQ(status, 0) << user::Describe(program);
+    EndWithEscape(program, view);
     EXPECT_EQ(user::ReadText(program.errFile), said) << "nothing more on the terminal";
 }
 
