@@ -254,9 +254,9 @@ bool WaitFrameExtents(Display* display, int screen, unsigned long window, void (
     }
 }
 
-void CentreFrameOn(Display* display, int screen, unsigned long window, const DesktopRect& area,
-                   void (*pause)()) {
-    if (!ManagerSupports(display, screen, "_NET_REQUEST_FRAME_EXTENTS")) return;
+bool RequestFrameExtents(Display* display, int screen, unsigned long window, void (*pause)(),
+                         FrameExtents* frame) {
+    if (!ManagerSupports(display, screen, "_NET_REQUEST_FRAME_EXTENTS")) return false;
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = window;
@@ -264,9 +264,14 @@ void CentreFrameOn(Display* display, int screen, unsigned long window, const Des
     request.xclient.format = 32;
     XSendEvent(display, RootWindow(display, screen), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    return WaitFrameExtents(display, screen, window, pause, frame);
+}
+
+void CentreFrameOn(Display* display, int screen, unsigned long window, const DesktopRect& area,
+                   void (*pause)()) {
     FrameExtents e;
     XWindowAttributes attributes;
-    if (!WaitFrameExtents(display, screen, window, pause, &e) ||
+    if (!RequestFrameExtents(display, screen, window, pause, &e) ||
         !XGetWindowAttributes(display, window, &attributes))
         return;
     const DesktopPoint frame =
