@@ -62,15 +62,15 @@ DialogAction DialogEventAction(const SettingsDialog& dialog, int event, void* so
 
 DisplayChoice LaunchChoice(int item, int fullscreenState) {
     DisplayChoice choice;
+    choice.fullscreen = fullscreenState == 1 ? 1 : 0;
     if (item >= 0 && item < kResolutionKeySlots && !resolutionKeys[size_t(item)].empty()) {
         const std::string& key = resolutionKeys[size_t(item)];
         std::size_t x = key.find('x');
         choice.width = std::atoi(key.substr(0, x).c_str());
         choice.height = std::atoi(key.substr(x + 1).c_str());
-    } else {
+    } else if (choice.fullscreen) {
         DesktopSize(choice.width, choice.height);
     }
-    choice.fullscreen = fullscreenState == 1 ? 1 : 0;
     return choice;
 }
 

@@ -64,7 +64,8 @@ DialogAction HandleDialogEvent(SettingsDialog& dialog, int event, void* source,
                                DisplayChoice& choice);
 
 // The display for combo item `item` (-1: none) and the Fullscreen button's state. Without a
-// selected item the desktop's size is taken, so a launch always opens a display.
+// selected item fullscreen takes the desktop's size, and a window 0 by 0, which the display
+// makes as large as the work area holds with its frame. A launch always opens a display.
 DisplayChoice LaunchChoice(int item, int fullscreenState);
 
 // The steps RunSettingsDialog is made of: build the window, paint the logo canvas, and the

@@ -10,16 +10,17 @@ run_packages=(
 
 # Building and running the tests: real X servers (Xorg with the dummy driver, else Xvfb),
 # window managers for real frames and close boxes (openbox; icewm for a task bar), weston with
-# XWayland for a Wayland desktop, XTest for real input, setxkbmap and xkbcomp for keyboard
-# layouts, the Debian package's tools (dpkg-shlibdeps needs file) and checkers (lintian; the
-# validators of its desktop entry, AppStream metadata, manual page and copyright file; AppStream's
-# composer, as distributions run it for software centres; an SVG renderer for the icon's sizes),
-# the analysis tools, and the Windows cross-compiler with Wine for the portable core's check
-# (tools/windows_check.sh; GoogleTest is built from googletest's sources).
+# XWayland for a Wayland desktop, TigerVNC's Xvnc and Xephyr for remote and nested desktops,
+# XTest for real input, setxkbmap and xkbcomp for keyboard layouts, the Debian package's tools
+# (dpkg-shlibdeps needs file) and checkers (lintian; the validators of its desktop entry,
+# AppStream metadata, manual page and copyright file; AppStream's composer, as distributions run
+# it for software centres; an SVG renderer for the icon's sizes), the analysis tools, and the
+# Windows cross-compiler with Wine for the portable core's check (tools/windows_check.sh;
+# GoogleTest is built from googletest's sources).
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xserver-xorg-core xserver-xorg-video-dummy openbox icewm x11-utils x11-xserver-utils
-    weston xwayland
+    weston xwayland tigervnc-standalone-server xserver-xephyr
     xdotool libxtst-dev x11-xkb-utils
     dpkg-dev file desktop-file-utils lintian appstream appstream-compose librsvg2-bin groff-base
     python3-debian

@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ namespace {
 // the shared record changes, so that our own copy of our entry follows the hand-overs.
 struct MonitorSwitch {
     DisplayConfig monitors;
+    bool screenIsShown = false;       // viewers see the whole screen, not a CRTC: no switch
     void* switchConnection = nullptr; // SDL's, which made the switch; set while it is held
     ModeSwitch ours;                  // our entry, also when the record no longer holds it
     void* changes = nullptr;          // RandR's change events and the root's properties
@@ -82,17 +84,23 @@ void FollowMonitors() {
     if (!state.monitorSwitch.changes || !X11EventsPending(state.monitorSwitch.changes)) return;
     const MonitorEvents events = TakeMonitorEvents(
         state.monitorSwitch.changes, state.monitorSwitch.randrEvents, state.monitorSwitch.ours);
-    if (events.record) FollowOurEntry();
+    if (events.record && state.monitorSwitch.switchConnection) FollowOurEntry();
     if (!events.monitors) return;
     DisplayConfig now;
     if (!ReadDisplayConfig(state.monitorSwitch.changes, &now) || now.primary < 0) return;
+    // A nested server resized with its host window (Xephyr) has the new screen at once, but its
+    // CRTC only once a client asks it to probe: the view keeps to what the screen still holds.
     const CrtcConfig& primary = now.crtcs[now.primary];
+    const int left = std::max(primary.x, 0), top = std::max(primary.y, 0);
+    const int right = std::min(primary.x + primary.width, now.width);
+    const int bottom = std::min(primary.y + primary.height, now.height);
+    if (right <= left || bottom <= top) return;
     int x, y, width, height;
     SDL_GetWindowPosition(state.window, &x, &y);
     SDL_GetWindowSize(state.window, &width, &height);
-    if (x != primary.x || y != primary.y) SDL_SetWindowPosition(state.window, primary.x, primary.y);
-    if (width != primary.width || height != primary.height)
-        SDL_SetWindowSize(state.window, primary.width, primary.height);
+    if (x != left || y != top) SDL_SetWindowPosition(state.window, left, top);
+    if (width != right - left || height != bottom - top)
+        SDL_SetWindowSize(state.window, right - left, bottom - top);
 }
 
 void StopFollowingMonitors() {
@@ -153,6 +161,7 @@ bool ReadMonitors(int width, int height, int rate, OutputMode* mode) {
     const bool ok = fresh && ReadDisplayConfig(fresh, &state.monitorSwitch.monitors) &&
                     state.monitorSwitch.monitors.primary >= 0 &&
                     FindPrimaryMode(fresh, state.monitorSwitch.monitors, width, height, rate, mode);
+    state.monitorSwitch.screenIsShown = ok && X11ViewersSeeTheScreen(fresh);
     if (fresh) CloseX11Display(fresh);
     return ok;
 }
@@ -196,17 +205,28 @@ bool ReadWorkArea(DesktopRect* area) {
     return true;
 }
 
-// With a window manager the frame, not the window, is centred on the work area. SDL leaves the
-// window's gravity at X's default, as that needs.
-void CentreFrame(const DesktopRect& workArea) {
+// With a window manager the frame, not the window, is centred on the work area, or made to
+// fill it: the window, placed at the area's corner, loses what the frame will take. SDL leaves
+// the window's gravity at X's default, as that needs.
+void PlaceFrame(const DesktopRect& workArea, bool fill) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (workArea.width <= 0 || !SDL_GetWindowWMInfo(state.window, &info) ||
         info.subsystem != SDL_SYSWM_X11)
         return;
     void* sdlDisplay = info.info.x11.display;
-    CentreFrameOn(sdlDisplay, X11DefaultScreen(sdlDisplay), info.info.x11.window, workArea,
-                  [] { SDL_Delay(1); });
+    const int screen = X11DefaultScreen(sdlDisplay);
+    const unsigned long window = info.info.x11.window;
+    auto pause = [] { SDL_Delay(1); };
+    if (!fill) {
+        CentreFrameOn(sdlDisplay, screen, window, workArea, pause);
+        return;
+    }
+    FrameExtents e;
+    if (!RequestFrameExtents(sdlDisplay, screen, window, pause, &e)) return;
+    const int width = workArea.width - e.left - e.right,
+              height = workArea.height - e.top - e.bottom;
+    if (width > 0 && height > 0) SDL_SetWindowSize(state.window, width, height);
 }
 
 int RefreshRate() {
@@ -261,23 +281,34 @@ void EndVideo() {
 
 namespace {
 
-// Where the window opens: fullscreen at the primary monitor's corner, after finding its mode of
-// that size nearest rate Hz; a window centred on the work area, which *workArea gets.
-bool PlaceWindow(bool fullscreen, int width, int height, int rate, int* x, int* y,
-                 OutputMode* chosen, DesktopRect* workArea) {
+// Where the window opens and its size (*window starts as width x height): fullscreen at the
+// primary monitor's corner, after finding its mode of that size nearest rate Hz, and as large
+// as that monitor where no switch will make it so; a window centred on the work area, which
+// *workArea gets, or as large as the area, to be shrunk by its frame, for a window of no size.
+bool PlaceWindow(bool fullscreen, int rate, DesktopRect* window, OutputMode* chosen,
+                 DesktopRect* workArea) {
+    if (!fullscreen && window->width == 0) {
+        if (!ReadWorkArea(workArea) || workArea->width <= 0) return false;
+        *window = *workArea;
+        return true;
+    }
     if (fullscreen) {
-        if (!ReadMonitors(width, height, rate, chosen)) return false;
-        *x = PrimaryCrtc().x;
-        *y = PrimaryCrtc().y;
+        if (!ReadMonitors(window->width, window->height, rate, chosen)) return false;
+        window->x = PrimaryCrtc().x;
+        window->y = PrimaryCrtc().y;
+        if (state.monitorSwitch.screenIsShown) {
+            window->width = PrimaryCrtc().width;
+            window->height = PrimaryCrtc().height;
+        }
     } else if (ReadWorkArea(workArea)) {
-        const DesktopPoint at = CentreOn(*workArea, width, height);
-        *x = at.x;
-        *y = at.y;
+        const DesktopPoint at = CentreOn(*workArea, window->width, window->height);
+        window->x = at.x;
+        window->y = at.y;
     }
     return true;
 }
 
-bool CreateGLWindow(bool fullscreen, int x, int y, int width, int height, int flags) {
+bool CreateGLWindow(bool fullscreen, const DesktopRect& place, int flags) {
     // A window of our own needs no compositor bypass; a fullscreen one gains from it.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, fullscreen ? "1" : "0");
     const int buffers = flags == -1 ? kDefaultBuffers : flags;
@@ -288,7 +319,8 @@ bool CreateGLWindow(bool fullscreen, int x, int y, int width, int height, int fl
     // Many drivers have no accumulation buffer; nothing here needs one, so do without.
     for (bool accumulation : {(buffers & kAccumBuffer) != 0, false}) {
         SetBufferAttributes(buffers, accumulation);
-        state.window = SDL_CreateWindow(AppTitle(), x, y, width, height, windowFlags);
+        state.window =
+            SDL_CreateWindow(AppTitle(), place.x, place.y, place.width, place.height, windowFlags);
         if (state.window) state.context = SDL_GL_CreateContext(state.window);
         if (state.context) return true;
         CloseWindow();
@@ -308,11 +340,17 @@ const char* SwitchFailure(SwitchResult result) {
     }
 }
 
-// Marks the hidden window fullscreen and switches the primary monitor to the chosen mode.
+// Marks the hidden window fullscreen and switches the primary monitor to the chosen mode, but
+// where viewers see the whole screen: there the view covers the monitor as it is, drawn
+// scaled, as it does where a compositor only emulates the mode.
 bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
     unsigned long xWindow = 0;
     void* sdlDisplay = MarkFullscreen(state.window, &xWindow);
     if (!sdlDisplay) return Fail("fullscreen needs SDL's X11 video driver");
+    if (state.monitorSwitch.screenIsShown) {
+        StartFollowingMonitors(X11DisplayName(sdlDisplay));
+        return true;
+    }
     // Recorded even at the monitor's own mode, so that another instance's end leaves the mode
     // alone while we show it; watched before it switches, so a crash midway is undone. Until
     // the switch is made our entry names nothing to undo but what the record holds.
@@ -354,26 +392,29 @@ void StartGraphics(int width, int height, int refreshHz) {
 bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     CloseDisplay();
     state.error.clear();
-    if (width <= 0 || height <= 0)
+    const bool fullscreen = mode == kFullscreenMode;
+    const bool fill = !fullscreen && width == 0 && height == 0;
+    if (!fill && (width <= 0 || height <= 0))
         return Fail("no display of " + std::to_string(width) + "x" + std::to_string(height));
     if (!video.started)
         return Fail(video.error.empty() ? "SDL's video has not been started" : video.error);
 
-    const bool fullscreen = mode == kFullscreenMode;
     const std::string asked = std::to_string(width) + "x" + std::to_string(height);
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    DesktopRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
     OutputMode chosen;
     DesktopRect workArea;
-    if (!PlaceWindow(fullscreen, width, height, rate, &x, &y, &chosen, &workArea))
-        return Fail("no display mode " + asked + " at " + std::to_string(rate) + " Hz");
-    if (!CreateGLWindow(fullscreen, x, y, width, height, flags))
+    if (!PlaceWindow(fullscreen, rate, &place, &chosen, &workArea))
+        return Fail(fill ? "no work area to open a window on"
+                         : "no display mode " + asked + " at " + std::to_string(rate) + " Hz");
+    if (!CreateGLWindow(fullscreen, place, flags))
         return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
     if (fullscreen && !SwitchToFullscreen(chosen, asked)) {
         CloseWindow();
         UndoSwitch();
         return false;
     }
-    if (!fullscreen) CentreFrame(workArea);
+    if (!fullscreen) PlaceFrame(workArea, fill);
+    if (fill) SDL_GetWindowSize(state.window, &width, &height);
     SDL_ShowWindow(state.window);
     SDL_GL_MakeCurrent(state.window, state.context);
     StartGraphics(width, height,

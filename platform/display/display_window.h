@@ -7,8 +7,13 @@
 
 // mode 1 fullscreen: switches the primary monitor to its width x height mode whose refresh rate
 // is nearest rate Hz (the other monitors stay as they are; depth is the X screen's) and covers
-// that monitor. mode 2: a window of that client size whose frame, where a window manager adds
-// one, is centred on the primary monitor's work area.
+// that monitor. On a VNC server, whose viewers see the whole screen and not the monitor's mode,
+// nothing is switched: the view covers the monitor as it is and shows width x height scaled.
+//
+// mode 2: a window of that client size whose frame, where a window manager adds one, is centred
+// on the primary monitor's work area; width and height 0 make it as large as that area holds
+// with its frame.
+//
 // flags -1: double buffer, depth, accumulation.
 // Returns false, with the reason in DisplayError(), when the display cannot be opened.
 bool OpenDisplay(int width, int height, int mode, int rate, int flags);

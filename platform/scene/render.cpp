@@ -1,11 +1,13 @@
 #include "graphics3d.h"
 
+#include "coincident_faces.h"
 #include "display_window.h"
 #include "entity.h"
 #include "graphics_target.h"
 #include "mat4.h"
 #include "opengl.h"
 #include "platform_reset.h"
+#include "render_shortcuts.h"
 #include "scene_gl.h"
 #include "texture.h"
 
@@ -23,10 +25,38 @@ struct Vertex {
     float x, y, z, u, v;
 };
 
+// The cube's faces, six indices each; a sphere is drawn as one.
+constexpr int kMaxFaces = 6;
+
 struct Geometry {
     int key = 0; // sphere segments; 0 for the cube
     GLuint vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
+    int faceCount = 1;
+    std::vector<MirroredFaces> mirrored;
+};
+
+// What a camera's view needs for drawing a mesh.
+struct View {
+    Mat4 matrix; // world to OpenGL's eye space
+    double rangeNear = 1, rangeFar = 1000;
+    int width = 0, height = 0;
+};
+
+// Window pixels x0 <= x < x1, y0 <= y < y1, counted from the bottom left as OpenGL does.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// Where a mesh is drawn, each part with or without the depth test: at most a rectangle and the
+// four strips round it.
+struct Regions {
+    struct Part {
+        PixelRect rect;
+        bool depthTest = true;
+    } parts[5];
+    int count = 0;
 };
 
 struct Blended {
@@ -39,6 +69,8 @@ struct Blended {
 struct RenderState {
     std::vector<Geometry> geometries;
     std::vector<Blended> blended; // reused by every frame
+    int shortcuts = kAllShortcuts;
+    int mergedFacePairs = 0; // in the last RenderWorld
 };
 RenderState state;
 
@@ -100,6 +132,47 @@ void BuildSphere(int segments, std::vector<Vertex>& vertices, std::vector<GLusho
         }
 }
 
+double Coordinate(const Vertex& v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+// Pairs of faces (four vertices each) on the planes at +1 and -1 of one axis whose corners the
+// reflection across that axis carries onto each other, with how their texture coordinates meet.
+std::vector<MirroredFaces> FindMirroredFaces(const std::vector<Vertex>& vertices) {
+    std::vector<MirroredFaces> pairs;
+    const int faces = int(vertices.size() / 4);
+    for (int kept = 0; kept < faces; ++kept)
+        for (int dropped = 0; dropped < faces; ++dropped)
+            for (int axis = 0; axis < 3; ++axis) {
+                const Vertex* a = &vertices[size_t(kept) * 4];
+                const Vertex* b = &vertices[size_t(dropped) * 4];
+                bool onPlanes = true;
+                for (int c = 0; c < 4; ++c)
+                    onPlanes =
+                        onPlanes && Coordinate(a[c], axis) == 1 && Coordinate(b[c], axis) == -1;
+                if (!onPlanes) continue;
+                bool sameU = true, sameV = true, mirrorU = true, mirrorV = true;
+                for (int c = 0; c < 4; ++c) {
+                    const Vertex* image = nullptr;
+                    for (int d = 0; d < 4; ++d)
+                        if (Coordinate(b[d], (axis + 1) % 3) == Coordinate(a[c], (axis + 1) % 3) &&
+                            Coordinate(b[d], (axis + 2) % 3) == Coordinate(a[c], (axis + 2) % 3))
+                            image = &b[d];
+                    if (!image) {
+                        sameU = mirrorU = false;
+                        break;
+                    }
+                    sameU = sameU && image->u == a[c].u;
+                    sameV = sameV && image->v == a[c].v;
+                    mirrorU = mirrorU && image->u == 1 - a[c].u;
+                    mirrorV = mirrorV && image->v == 1 - a[c].v;
+                }
+                if ((sameU || mirrorU) && (sameV || mirrorV))
+                    pairs.push_back({axis, kept, dropped, !sameU, !sameV});
+            }
+    return pairs;
+}
+
 const Geometry* FindGeometry(int key) {
     for (const Geometry& g : state.geometries)
         if (g.key == key) return &g;
@@ -116,6 +189,10 @@ const Geometry& Upload(int key) {
     Geometry g;
     g.key = key;
     g.indexCount = GLsizei(indices.size());
+    if (key == 0) {
+        g.faceCount = kMaxFaces;
+        g.mirrored = FindMirroredFaces(vertices);
+    }
     glGenBuffers(1, &g.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
@@ -158,12 +235,74 @@ Mat4 WorldOf(const TEntity* entity) {
     return w;
 }
 
-void DrawMesh(const TEntity* mesh, const Mat4& world, const Mat4& view) {
-    const Geometry* g = &GeometryOf(mesh);
-    glLoadMatrixd((view * world).m);
+// The rectangle round the projected corners of a mesh that lies within the unit cube (the
+// projection of a box wholly in front of the eye holds the mesh's), a pixel wider each way for
+// rounding; the whole picture when a corner is not in front of the near plane.
+PixelRect ScreenBounds(const Mat4& eye, const View& view) {
+    const PixelRect whole{0, 0, view.width, view.height};
+    const double aspect = double(view.width) / double(view.height);
+    double x0 = view.width, y0 = view.height, x1 = 0, y1 = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        double p[3];
+        for (int row = 0; row < 3; ++row) {
+            p[row] = eye.at(row, 3);
+            for (int k = 0; k < 3; ++k)
+                p[row] += eye.at(row, k) * (corner >> k & 1 ? 1 : -1);
+        }
+        const double w = -p[2];
+        if (!(w >= view.rangeNear)) return whole;
+        const double x = (p[0] / w + 1) * view.width / 2,
+                     y = (aspect * p[1] / w + 1) * view.height / 2;
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    const auto clamp = [](double v, int size) { return int(std::clamp(v, 0.0, double(size))); };
+    return {clamp(std::floor(x0) - 1, view.width), clamp(std::floor(y0) - 1, view.height),
+            clamp(std::ceil(x1) + 1, view.width), clamp(std::ceil(y1) + 1, view.height)};
+}
 
-    const float light = mesh->fx & FX_FULLBRIGHT ? 1.0f : kAmbient;
-    glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light, mesh->alpha);
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Outside the rectangle where opaque meshes were drawn the depth buffer still holds the clear
+// value, the farthest depth, which every fragment passes: blended meshes are drawn there without
+// the depth test, which spares reading the depth of each fragment. The rectangle itself, and
+// the strips below, above, left and right of it, are drawn each on its own.
+Regions BlendedRegions(const PixelRect& opaque, int width, int height) {
+    Regions regions;
+    const auto add = [&](PixelRect r, bool depthTest) {
+        if (!r.Empty()) regions.parts[regions.count++] = {r, depthTest};
+    };
+    add(opaque, true);
+    add({0, 0, width, opaque.Empty() ? height : opaque.y0}, false);
+    if (opaque.Empty()) return regions;
+    add({0, opaque.y1, width, height}, false);
+    add({0, opaque.y0, opaque.x0, opaque.y1}, false);
+    add({opaque.x1, opaque.y0, width, opaque.y1}, false);
+    return regions;
+}
+
+void DrawMesh(const TEntity* mesh, const Mat4& eye, const View& view, const Regions& regions) {
+    const Geometry* g = &GeometryOf(mesh);
+    glLoadMatrixd(eye.m);
+
+    // Each face's share of the mesh's alpha: a merged pair's kept face takes both.
+    int weights[kMaxFaces];
+    std::fill(weights, weights + g->faceCount, 1);
+    if ((state.shortcuts & kMergeCoincidentFaces) && !g->mirrored.empty() &&
+        MeshMayMergeFaces(mesh))
+        for (const MirroredFaces& pair : g->mirrored)
+            if (FacesCoincide(eye, pair.axis, view.rangeNear, view.rangeFar, view.width,
+                              view.height) &&
+                TexelsAgree(mesh->texture, pair)) {
+                weights[pair.kept] = 2;
+                weights[pair.dropped] = 0;
+                ++state.mergedFacePairs;
+            }
+
     if (mesh->fx & FX_BOTHSIDES)
         glDisable(GL_CULL_FACE);
     else
@@ -186,7 +325,30 @@ void DrawMesh(const TEntity* mesh, const Mat4& world, const Mat4& view) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->indexBuffer);
     glVertexPointer(3, GL_FLOAT, sizeof(Vertex), nullptr);
     glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_SHORT, nullptr);
+    // Runs of faces of the same weight, one draw each, in each region.
+    const float light = mesh->fx & FX_FULLBRIGHT ? 1.0f : kAmbient;
+    const GLsizei faceIndices = g->indexCount / g->faceCount;
+    for (int part = 0; part < regions.count; ++part) {
+        const PixelRect& r = regions.parts[part].rect;
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        if (regions.parts[part].depthTest)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        for (int first = 0; first < g->faceCount;) {
+            int end = first + 1;
+            while (end < g->faceCount && weights[end] == weights[first])
+                ++end;
+            if (weights[first] > 0) {
+                glColor4f(mesh->color[0] * light, mesh->color[1] * light, mesh->color[2] * light,
+                          mesh->alpha * float(weights[first]));
+                glDrawElements(
+                    GL_TRIANGLES, (end - first) * faceIndices, GL_UNSIGNED_SHORT,
+                    reinterpret_cast<void*>(size_t(first * faceIndices) * sizeof(GLushort)));
+            }
+            first = end;
+        }
+    }
 }
 
 void SetBlend(int mode) {
@@ -213,11 +375,20 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
     const Mat4 cameraWorld = WorldOf(camera);
     Mat4 flipZ;
     flipZ.at(2, 2) = -1;
-    const Mat4 view = flipZ * InverseAffine(cameraWorld);
+    View view;
+    view.matrix = flipZ * InverseAffine(cameraWorld);
+    view.rangeNear = camera->rangeNear;
+    view.rangeFar = camera->rangeFar;
+    view.width = g->width;
+    view.height = g->height;
 
     const std::vector<TEntity*>& entities = AllEntities();
     state.blended.clear();
     state.blended.reserve(entities.size());
+    const PixelRect whole{0, 0, g->width, g->height};
+    Regions everywhere;
+    everywhere.parts[everywhere.count++] = {whole, true};
+    PixelRect opaque; // where opaque meshes may have been drawn
     glDisable(GL_BLEND);
     for (size_t i = 0; i < entities.size(); ++i) {
         TEntity* e = entities[i];
@@ -231,7 +402,9 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
             }
             state.blended.push_back({d2, i, e, w});
         } else {
-            DrawMesh(e, w, view);
+            const Mat4 eye = view.matrix * w;
+            opaque = Union(opaque, ScreenBounds(eye, view));
+            DrawMesh(e, eye, view, everywhere);
         }
     }
 
@@ -239,12 +412,18 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
     std::sort(state.blended.begin(), state.blended.end(), [](const Blended& a, const Blended& b) {
         return a.distance2 != b.distance2 ? a.distance2 > b.distance2 : a.order < b.order;
     });
+    const Regions regions = state.shortcuts & kDepthTestWhereOpaque
+                                ? BlendedRegions(opaque, g->width, g->height)
+                                : everywhere;
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
+    glEnable(GL_SCISSOR_TEST);
     for (const Blended& b : state.blended) {
         SetBlend(b.mesh->blend);
-        DrawMesh(b.mesh, b.world, view);
+        DrawMesh(b.mesh, view.matrix * b.world, view, regions);
     }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
 }
 
 } // namespace
@@ -257,11 +436,20 @@ void ReleaseMeshGeometry() {
     state.geometries.clear();
 }
 
+void SetRenderShortcuts(int shortcuts) {
+    state.shortcuts = shortcuts;
+}
+
+int MergedFacePairs() {
+    return state.mergedFacePairs;
+}
+
 void TGlobal::RenderWorld() {
     TGraphics* g = CurrentGraphics();
     if (!DisplayOpen() || !g || g->width <= 0 || g->height <= 0) return;
 
     glViewport(0, 0, g->width, g->height);
+    state.mergedFacePairs = 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_LIGHTING);

@@ -28,6 +28,26 @@ void ResetTextures() {
 }
 const bool resetAdded = AddResetStep(ResetTextures);
 
+// RGBA rows of `columns` texels.
+bool MirrorsLeftRight(const unsigned char* texels, int columns, int rows) {
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns / 2; ++x) {
+            const unsigned char* row = texels + size_t(y) * size_t(columns) * 4;
+            if (!std::equal(row + x * 4, row + x * 4 + 4, row + (columns - 1 - x) * 4))
+                return false;
+        }
+    return true;
+}
+
+bool MirrorsTopBottom(const unsigned char* texels, int columns, int rows) {
+    const size_t stride = size_t(columns) * 4;
+    for (int y = 0; y < rows / 2; ++y) {
+        const unsigned char* top = texels + size_t(y) * stride;
+        if (!std::equal(top, top + stride, texels + size_t(rows - 1 - y) * stride)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TTexture* TTexture::CreateTexture(int width, int height, int, int) {
@@ -79,6 +99,10 @@ void BackBufferToTex(TTexture* texture, int, int) {
         std::swap_ranges(top, top + stride, block.data() + size_t(rows - 1 - r) * stride);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Texels outside a block smaller than the texture keep what they had, unknown here.
+    const bool whole = columns == texture->width && rows == texture->height;
+    texture->symmetricU = whole && MirrorsLeftRight(block.data(), columns, rows);
+    texture->symmetricV = whole && MirrorsTopBottom(block.data(), columns, rows);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
     glBindTexture(GL_TEXTURE_2D, 0);
 }

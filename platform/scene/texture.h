@@ -8,6 +8,9 @@ struct TTexture {
     int width = 0, height = 0;
     float scaleU = 1, scaleV = 1;
     float positionU = 0, positionV = 0;
+    // Whether the texels read the same mirrored left to right (column x as width - 1 - x) and top
+    // to bottom; the renderer draws coincident mirrored faces once only where they do.
+    bool symmetricU = true, symmetricV = true;
 
     static TTexture* CreateTexture(int width, int height, int flags = 1, int frames = 1);
 };

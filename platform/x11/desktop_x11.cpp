@@ -256,10 +256,10 @@ bool WaitFrameExtents(void* xDisplay, int screen, unsigned long window, void (*p
     }
 }
 
-void CentreFrameOn(void* xDisplay, int screen, unsigned long window, const DesktopRect& area,
-                   void (*pause)()) {
+bool RequestFrameExtents(void* xDisplay, int screen, unsigned long window, void (*pause)(),
+                         FrameExtents* frame) {
     Display* display = static_cast<Display*>(xDisplay);
-    if (!ManagerSupports(display, screen, "_NET_REQUEST_FRAME_EXTENTS")) return;
+    if (!ManagerSupports(display, screen, "_NET_REQUEST_FRAME_EXTENTS")) return false;
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = window;
@@ -267,9 +267,15 @@ void CentreFrameOn(void* xDisplay, int screen, unsigned long window, const Deskt
     request.xclient.format = 32;
     XSendEvent(display, RootWindow(display, screen), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    return WaitFrameExtents(display, screen, window, pause, frame);
+}
+
+void CentreFrameOn(void* xDisplay, int screen, unsigned long window, const DesktopRect& area,
+                   void (*pause)()) {
+    Display* display = static_cast<Display*>(xDisplay);
     FrameExtents e;
     XWindowAttributes attributes;
-    if (!WaitFrameExtents(display, screen, window, pause, &e) ||
+    if (!RequestFrameExtents(display, screen, window, pause, &e) ||
         !XGetWindowAttributes(display, window, &attributes))
         return;
     const DesktopPoint frame =

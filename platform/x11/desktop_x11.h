@@ -33,13 +33,17 @@ struct FrameExtents {
 bool WaitFrameExtents(void* xDisplay, int screen, unsigned long window, void (*pause)(),
                       FrameExtents* frame);
 
+// The frame the manager will put around a window that is not mapped yet: asked for
+// (_NET_REQUEST_FRAME_EXTENTS) and waited for as WaitFrameExtents waits. False without a manager
+// that tells.
+bool RequestFrameExtents(void* xDisplay, int screen, unsigned long window, void (*pause)(),
+                         FrameExtents* frame);
 // Places a window that is not mapped yet so that the frame the manager will put around it is
 // centred on the area, as CentreOn places it. The manager is asked beforehand what that frame
-// will be (_NET_REQUEST_FRAME_EXTENTS): some (icewm) keep a window moved once mapped from
-// leaving the area with its client, not its frame, so a frame larger than the area would lose
-// its title bar. The window's gravity must be X's default (NorthWest), by which the window's
-// place becomes the frame's top-left corner when it is mapped. Without a manager that tells,
-// the window stays where it is.
+// will be: some (icewm) keep a window moved once mapped from leaving the area with its client,
+// not its frame, so a frame larger than the area would lose its title bar. The window's gravity
+// must be X's default (NorthWest), by which the window's place becomes the frame's top-left corner
+// when it is mapped. Without a manager that tells, the window stays where it is.
 void CentreFrameOn(void* xDisplay, int screen, unsigned long window, const DesktopRect& area,
                    void (*pause)());
 

@@ -41,6 +41,11 @@ int X11DefaultScreen(void* xDisplay) {
     return DefaultScreen(Dpy(xDisplay));
 }
 
+bool X11ViewersSeeTheScreen(void* xDisplay) {
+    int opcode, event, error;
+    return XQueryExtension(Dpy(xDisplay), "VNC-EXTENSION", &opcode, &event, &error);
+}
+
 void GrabX11Server(void* xDisplay) {
     XGrabServer(Dpy(xDisplay));
 }

@@ -18,6 +18,10 @@ void CloseX11Display(void* xDisplay);
 const char* X11DisplayName(void* xDisplay);
 int X11DefaultScreen(void* xDisplay);
 
+// A VNC server (TigerVNC's Xvnc, or its module in Xorg) sends its viewers the whole screen: a
+// CRTC switched to a smaller mode leaves the screen, and so what they see, as it was.
+bool X11ViewersSeeTheScreen(void* xDisplay);
+
 // Holds the server for the requests between the two, so that no other client (a window
 // manager) sees their steps; the release sends them.
 void GrabX11Server(void* xDisplay);

@@ -1,6 +1,7 @@
 // Opening and closing the display, and the input it delivers, on the test X server.
 #include "gl_fixture.h"
 
+#include "desktop_x11.h"
 #include "display_config.h"
 #include "input.h"
 #include "texture.h"
@@ -166,6 +167,32 @@ TEST(Display, FullscreenSwitchesThePrimaryMonitorAndClosingRestoresEveryMonitor)
     EndGraphics();
 
     EXPECT_EQ(Layout(ReadMonitors()), Layout(before));
+}
+
+// What the dialog opens when nothing was selected: no size of its own, the work area's less the
+// frame the manager gives it. Fullscreen has no such size.
+TEST(Display, AWindowOfNoSizeIsAsLargeAsTheWorkAreaHoldsWithItsFrame) {
+    ASSERT_TRUE(TGlobal::Graphics3D(0, 0, 0, 2, 60, -1)) << DisplayError();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(DisplayWindow(), &info)) << SDL_GetError();
+    ::Display* display = info.info.x11.display;
+    const DesktopRect area = PrimaryWorkArea(display, DefaultScreen(display));
+    FrameExtents frame; // none without a window manager
+    WaitFrameExtents(
+        display, DefaultScreen(display), info.info.x11.window, [] { SDL_Delay(1); }, &frame);
+    EXPECT_EQ(GraphicsWidth() + frame.left + frame.right, area.width);
+    EXPECT_EQ(GraphicsHeight() + frame.top + frame.bottom, area.height);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(DisplayWindow(), &w, &h);
+    EXPECT_EQ(w, GraphicsWidth());
+    EXPECT_EQ(h, GraphicsHeight());
+    EXPECT_FALSE(FrameOffscreen()) << "drawn at the window's own size";
+    EndGraphics();
+
+    EXPECT_FALSE(TGlobal::Graphics3D(0, 0, 0, 1, 60, -1));
+    EXPECT_STREQ(DisplayError(), "no display of 0x0");
+    EXPECT_FALSE(DisplayOpen());
 }
 
 TEST(Display, AModeThatDoesNotExistFailsWithAReason) {

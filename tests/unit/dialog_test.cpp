@@ -119,12 +119,18 @@ TEST_F(LaunchChoiceTest, SizeComesFromTheKeyAndModeFromTheFullscreenButton) {
     }
 }
 
-TEST_F(LaunchChoiceTest, WithoutASelectedItemTheDesktopSizeOpens) {
+// Fullscreen opens at the desktop's size; a window of that size would hang off the work area
+// with its frame, so it is left to the display to make it as large as the area holds.
+TEST_F(LaunchChoiceTest, WithoutASelectedItemFullscreenTakesTheDesktopSizeAndAWindowNone) {
     for (int item : {-1, 3, 998, 999, -5}) {
         DisplayChoice choice = LaunchChoice(item, 1);
         EXPECT_EQ(choice.width, 1600) << item;
         EXPECT_EQ(choice.height, 900) << item;
         EXPECT_EQ(choice.fullscreen, 1);
+        choice = LaunchChoice(item, 0);
+        EXPECT_EQ(choice.width, 0) << item;
+        EXPECT_EQ(choice.height, 0) << item;
+        EXPECT_EQ(choice.fullscreen, 0);
     }
 }
 

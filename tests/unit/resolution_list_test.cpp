@@ -111,6 +111,41 @@ TEST_F(ResolutionList, Cases) {
     }
 }
 
+// An empty list says why on standard error, one line naming each size with its rates; a list
+// with items says nothing.
+TEST_F(ResolutionList, AnEmptyListSaysWhyOnStandardError) {
+    const struct {
+        const char* name;
+        std::vector<TGraphicsMode> modes;
+        std::string line;
+    } cases[] = {
+        {"all at 0 Hz",
+         {{1600, 1200, 32, 0}, {1600, 900, 32, 0}},
+         "no display mode of at least 720 lines at 60 Hz to list; the display's modes: "
+         "1600x1200 at 0 Hz, 1600x900 at 0 Hz\n"},
+        {"sizes once, each rate once",
+         {{1920, 1080, 32, 50}, {1920, 1080, 16, 50}, {1920, 1080, 32, 25}, {800, 600, 32, 60}},
+         "no display mode of at least 720 lines at 60 Hz to list; the display's modes: "
+         "1920x1080 at 50/25 Hz, 800x600 at 60 Hz\n"},
+        {"no modes",
+         {},
+         "no display mode of at least 720 lines at 60 Hz to list; the display's "
+         "modes: none\n"},
+        {"a listed mode", {{1280, 720, 32, 60}, {1920, 1080, 32, 0}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->CleanUp();
+        ResetPlatform();
+        combo = NewCombo();
+        OverrideGraphicsModes(c.modes, 1920, 1080);
+
+        testing::internal::CaptureStderr();
+        FillResolutionList(combo);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    }
+}
+
 // The key table has 999 slots; further qualifying sizes are left out, and a desktop size among
 // them is selected only when it made the list.
 TEST_F(ResolutionList, StopsAtNineHundredNinetyNineItems) {

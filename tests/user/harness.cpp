@@ -325,6 +325,15 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
+std::string StderrBesidesEmptyList(const Program& program) {
+    const std::string note = "gravity-demo: no display mode of at least 720 lines at 60 Hz";
+    std::string text = ReadText(program.errFile);
+    const size_t at = text.find(note);
+    if (at != std::string::npos && (at == 0 || text[at - 1] == '\n'))
+        text.erase(at, text.find('\n', at) - at + 1);
+    return text;
+}
+
 std::string Describe(const Program& program) {
     return "stderr: " + ReadText(program.errFile);
 }

@@ -66,6 +66,9 @@ bool WaitExit(Program& program, double timeoutSeconds, int* status = nullptr);
 bool Running(Program& program);
 
 std::string ReadText(const std::string& path);
+// What the program wrote to stderr so far, less the line that says why its resolution list is
+// empty: a server without a 60 Hz mode (Xvfb) always gets that one, and it tells of no fault.
+std::string StderrBesidesEmptyList(const Program& program);
 // "stderr: " and what the program wrote there so far, for a failing check's message.
 std::string Describe(const Program& program);
 

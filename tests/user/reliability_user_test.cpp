@@ -75,7 +75,7 @@ TEST(Signals, SigintSigtermSighupAndSigquitEndTheDialogAndTheViewWithStatusZero)
         double seconds = 0;
         EXPECT_EQ(StatusWithin(program, kCleanEndLimit, &seconds), 0)
             << user::Describe(program) << ", " << seconds << " s after the signal";
-        EXPECT_EQ(user::ReadText(program.errFile), "");
+        EXPECT_EQ(user::StderrBesidesEmptyList(program), "");
         EXPECT_TRUE(user::WaitFor([] { return user::FindWindows(user::kTitle).empty(); }, 5));
     }
 }
@@ -283,7 +283,7 @@ TEST(LostDisplay, TheProgramEndsWithinASecondWithALineOnStderrAndStatusOne) {
         EXPECT_NE(status, -1) << "still running a second after the server went";
         EXPECT_LE(seconds, 1.0);
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(user::ReadText(program.errFile),
+        EXPECT_EQ(user::StderrBesidesEmptyList(program),
                   "gravity-demo: lost the connection to the X display\n");
     }
 }
@@ -303,7 +303,7 @@ TEST(NoOpenGl, LaunchEndsWithOneLineOnStderrAndStatusOne) {
     int status = -1;
     ASSERT_TRUE(user::WaitExit(program, 20, &status)) << user::Describe(program);
     EXPECT_EQ(status, 1);
-    std::string err = user::ReadText(program.errFile);
+    std::string err = user::StderrBesidesEmptyList(program);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("gravity-demo: cannot open an OpenGL window"), std::string::npos) << err;
     ::Display* check = XOpenDisplay(server.Display().c_str());

@@ -1,22 +1,29 @@
 #!/bin/bash
 # Runs a command against an X server of its own on a free display, never the user's.
-#   run-with-x.sh [--xorg] [--dual] [--wm[=openbox|icewm]] -- command [args...]
+#   run-with-x.sh [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] -- command [args...]
 # --xorg asks for Xorg with the dummy driver (many display modes, several at 60 Hz); where it
 # cannot start (no root, driver missing) Xvfb stands in and GD_XSERVER says so, so tests that
 # need real modes can skip and say why.
 # --dual (implies --xorg) gives that server two monitors: DUMMY1 1280x1024 at +0+0 and the
 # primary DUMMY0 1920x1080 at +1280+0, so the primary does not start at the origin.
+# --xvnc asks for TigerVNC's Xvnc at 1920x1080, reached by no network port: its RFB socket is a
+# unix one of this run's own, exported as GD_VNC_SOCKET, and needs no password.
+# --xephyr runs the command on Xephyr -resizeable at 1600x900 (all its modes at 0 Hz), nested
+# in Xorg with the dummy driver (or Xvfb) without a window manager there: the host's display
+# goes to GD_XEPHYR_HOST, where Xephyr's window can be resized as a user resizes it.
 # --wm runs openbox for real frames and close boxes; --wm=icewm runs icewm with its task bar at
 # the top, so the work area does not start at the origin either.
-# Exports DISPLAY, GD_XSERVER (xorg or xvfb), GD_MONITORS (1 or 2) and GD_WM (openbox, icewm
-# or none); exits with the command's status.
+# Exports DISPLAY, GD_XSERVER (xorg, xvfb, xvnc or xephyr), GD_MONITORS (1 or 2) and GD_WM
+# (openbox, icewm or none; the manager runs on DISPLAY); exits with the command's status.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-want_xorg=0 want_dual=0 wm=none
+want_xorg=0 want_dual=0 want_xvnc=0 want_xephyr=0 wm=none
 while [ $# -gt 0 ]; do
     case "$1" in
         --xorg) want_xorg=1 ;;
         --dual) want_xorg=1 want_dual=1 ;;
+        --xvnc) want_xvnc=1 ;;
+        --xephyr) want_xorg=1 want_xephyr=1 ;;
         --wm | --wm=openbox) wm=openbox ;;
         --wm=icewm) wm=icewm ;;
         --) shift; break ;;
@@ -25,14 +32,15 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ $# -gt 0 ] || {
-    echo "usage: $0 [--xorg] [--dual] [--wm[=openbox|icewm]] -- command [args...]" >&2
+    echo "usage: $0 [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] -- command [args...]" >&2
     exit 2
 }
 
 tmp=$(mktemp -d /tmp/gd-x.XXXXXX)
-server_pid="" wm_pid=""
+server_pid="" nested_pid="" wm_pid=""
 cleanup() {
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "$nested_pid" ] && kill "$nested_pid" 2>/dev/null && wait "$nested_pid" 2>/dev/null
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
     rm -rf "$tmp"
 }
@@ -60,39 +68,75 @@ wait_ready() { # display pid
     return 1
 }
 
+# Starts a server of that kind on a free display: started_pid and started_display say which.
 start_server_once() { # kind
     local n
     n=$(free_display) || return 1
-    if [ "$1" = xorg ]; then
-        local config=$here/xorg-dummy.conf
-        if [ "$want_dual" = 1 ]; then
-            # The dummy driver offers a second output once the screen has room for it.
-            sed 's/Virtual 1920 1080/Virtual 3840 1440/' "$config" >"$tmp/xorg-dual.conf"
-            config=$tmp/xorg-dual.conf
-        fi
-        Xorg ":$n" -config "$config" -noreset -nolisten tcp \
-            -logfile "$tmp/xorg.log" >"$tmp/server.out" 2>&1 &
-    else
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$tmp/server.out" 2>&1 &
-    fi
-    server_pid=$!
-    if wait_ready "$n" "$server_pid"; then
-        display=":$n"
+    case "$1" in
+        xvnc)
+            Xvnc ":$n" -geometry 1920x1080 -depth 24 -SecurityTypes None -rfbport -1 \
+                -rfbunixpath "$tmp/vnc.sock" -nolisten tcp >"$tmp/server.out" 2>&1 &
+            ;;
+        xephyr) # a window of the server on $display
+            DISPLAY=$display Xephyr ":$n" -screen 1600x900 -resizeable -no-host-grab \
+                -nolisten tcp >"$tmp/xephyr.out" 2>&1 &
+            ;;
+        xorg)
+            local config=$here/xorg-dummy.conf
+            if [ "$want_dual" = 1 ]; then
+                # The dummy driver offers a second output once the screen has room for it.
+                sed 's/Virtual 1920 1080/Virtual 3840 1440/' "$config" >"$tmp/xorg-dual.conf"
+                config=$tmp/xorg-dual.conf
+            fi
+            Xorg ":$n" -config "$config" -noreset -nolisten tcp \
+                -logfile "$tmp/xorg.log" >"$tmp/server.out" 2>&1 &
+            ;;
+        *)
+            Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$tmp/server.out" 2>&1 &
+            ;;
+    esac
+    started_pid=$!
+    if wait_ready "$n" "$started_pid"; then
+        started_display=":$n"
         return 0
     fi
-    kill "$server_pid" 2>/dev/null
-    wait "$server_pid" 2>/dev/null
-    server_pid=""
+    kill "$started_pid" 2>/dev/null
+    wait "$started_pid" 2>/dev/null
     return 1
+}
+
+server_command() { # kind
+    case "$1" in
+        xvnc) echo Xvnc ;;
+        xephyr) echo Xephyr ;;
+        xorg) echo Xorg ;;
+        *) echo Xvfb ;;
+    esac
 }
 
 # Once more when another run took the same display number at the same moment.
 start_server() { # kind
-    start_server_once "$1" || start_server_once "$1"
+    local started_pid started_display
+    command -v "$(server_command "$1")" >/dev/null || return 1
+    if start_server_once "$1" || start_server_once "$1"; then
+        if [ "$1" = xephyr ]; then
+            nested_pid=$started_pid nested=$started_display
+        else
+            server_pid=$started_pid display=$started_display
+        fi
+        return 0
+    fi
+    return 1
 }
 
 kind=xvfb
-if [ "$want_xorg" = 1 ] && command -v Xorg >/dev/null && start_server xorg; then
+if [ "$want_xvnc" = 1 ]; then
+    start_server xvnc || {
+        echo "run-with-x: Xvnc did not start: $(tail -n 2 "$tmp/server.out" 2>/dev/null)" >&2
+        exit 1
+    }
+    kind=xvnc
+elif [ "$want_xorg" = 1 ] && start_server xorg; then
     kind=xorg
 elif ! start_server xvfb; then
     echo "run-with-x: no X server could be started" >&2
@@ -103,6 +147,15 @@ fi
 
 monitors=1
 export DISPLAY="$display"
+[ "$kind" = xvnc ] && export GD_VNC_SOCKET="$tmp/vnc.sock"
+if [ "$want_xephyr" = 1 ]; then
+    start_server xephyr || {
+        echo "run-with-x: Xephyr did not start: $(tail -n 2 "$tmp/xephyr.out" 2>/dev/null)" >&2
+        exit 1
+    }
+    export GD_XEPHYR_HOST="$display" DISPLAY="$nested"
+    kind=xephyr
+fi
 if [ "$want_dual" = 1 ] && [ "$kind" = xorg ]; then
     xrandr --addmode DUMMY1 1280x1024 &&
         xrandr --output DUMMY1 --mode 1280x1024 --pos 0x0 \
