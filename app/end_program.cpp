@@ -1,17 +1,17 @@
 #include "end_program.h"
 
-#include "graphics3d.h"
+#include "startup.h"
 #include "system.h"
 
 #include <cstdio>
 
 void EndProgram() {
-    EndGraphics();
+    EndPlatform();
     EndProcess(0);
 }
 
 void EndProgramOnError(const char* reason) {
     std::fputs(ErrorLine(reason).c_str(), stderr);
-    EndGraphics();
+    EndPlatform();
     EndProcess(1);
 }

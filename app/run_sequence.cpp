@@ -28,7 +28,6 @@ void FrameBody(Scene& scene, GravityState& state) {
 }
 
 void RunProgram() {
-    if (!StartGUI()) EndProgramOnError(GUIError());
     // "Cancel", the dialog's close box and a terminate request end the program here.
     const std::optional<DisplayChoice> chosen = RunSettingsDialog();
     if (!chosen) EndProgram();
@@ -41,8 +40,8 @@ void RunProgram() {
     const MousePoint start = MouseStartPoint(GraphicsWidth(), GraphicsHeight());
     MoveMouse(start.x, start.y);
 
-    static GravityState state;
-    static Scene scene = BuildScene();
+    GravityState state;
+    Scene scene = BuildScene();
 
     for (;;) {
         if (CloseRequest()) EndProgram();

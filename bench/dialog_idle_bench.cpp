@@ -194,9 +194,10 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const std::vector<user::LogoSample> logo = user::LogoSamples(user::kLogoPath);
-    Counters counters("/tmp/gd-gl-counts-" + std::to_string(getpid()));
+    Counters counters(user::ScratchPath("gl-counts"));
     if (logo.empty() || !counters.counts || !user::HasWindowManager()) {
-        std::fprintf(stderr, "dialog_idle_bench: needs the logo, /tmp and a window manager\n");
+        std::fprintf(
+            stderr, "dialog_idle_bench: needs the logo, a temporary folder and a window manager\n");
         return 1;
     }
 

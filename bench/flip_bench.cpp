@@ -6,6 +6,7 @@
 #include "flip.h"
 #include "graphics3d.h"
 #include "graphics_target.h"
+#include "startup.h"
 
 #include <GL/gl.h>
 
@@ -77,6 +78,7 @@ void Run(const char* name, int sync, int frames) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
     AppTitle("flip_bench");
+    StartPlatform(argv[0], VideoStart::Now);
     if (!TGlobal::Graphics3D(1280, 720, 0, 2, 60, -1)) {
         std::fprintf(stderr, "flip_bench: %s\n", DisplayError());
         return 1;

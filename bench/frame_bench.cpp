@@ -21,6 +21,7 @@
 #include "readout.h"
 #include "run_sequence.h"
 #include "scene.h"
+#include "startup.h"
 #include "window_fit.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -620,7 +621,11 @@ int main(int argc, char** argv) {
     for (const auto& size : sizes) {
         std::fflush(stdout);
         const pid_t child = fork();
-        if (child == 0) _exit(RunSize(size[0], size[1], size[2], size[3], frames, pacedSeconds));
+        if (child == 0) {
+            // Each size in a process of its own, started as the program starts.
+            StartPlatform(argv[0], VideoStart::Now);
+            _exit(RunSize(size[0], size[1], size[2], size[3], frames, pacedSeconds));
+        }
         int childStatus = 1;
         if (child < 0 || waitpid(child, &childStatus, 0) != child || childStatus != 0) status = 1;
     }

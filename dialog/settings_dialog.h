@@ -10,7 +10,7 @@ struct TTimer;
 
 // Shows the settings dialog and returns the choice after "Launch Demo", the dialog window
 // gone. "Cancel", the close box and a terminate request return no choice, the window still up:
-// the caller ends the program then. The GUI must have been started (StartGUI).
+// the caller ends the program then. The platform must have been started (StartPlatform).
 std::optional<DisplayChoice> RunSettingsDialog();
 
 // The dialog's parts, made once; the timer and the logo outlive the window.

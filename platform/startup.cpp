@@ -1,18 +1,35 @@
 #include "startup.h"
 
 #include "display_window.h"
+#include "graphics3d.h"
+#include "graphics_modes.h"
 #include "gui.h"
 #include "system.h"
+#include "x11_errors.h"
 
-void StartPlatform(const char* argv0) {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    // The clock, the ending signals as events, X's error handling, the working folder.
+bool StartPlatform(const char* argv0, VideoStart video) {
+    // The working folder, the ending signals as a close request, then X's error handling.
     StartSystem(argv0);
-    // The PNG loader needs no start, and the GUI toolkit and its X11 driver start with the
-    // dialog's first window. The 3D engine last: starting SDL's video takes tens of
-    // milliseconds (an input method, more X connections, a D-Bus launch), so it waits until the
-    // dialog is on the screen and idle.
-    AfterFirstPicture([] { StartVideo(); });
+    StartX11ErrorHandling();
+    // The toolkit's style and its event sources, then its X connection; the PNG loader and the
+    // 3D engine need no start.
+    StartToolkit();
+    const bool connected = StartGUI();
+    // The display's modes are read on that connection, not on one of their own.
+    if (connected) ReadModesThrough(GUIConnection());
+    // SDL's video last, and at once only where no dialog is shown first.
+    if (video == VideoStart::Now)
+        StartVideo();
+    else
+        AfterFirstPicture([] { StartVideo(); });
+    return connected;
+}
+
+const char* PlatformError() {
+    return GUIError();
+}
+
+void EndPlatform() {
+    EndGraphics();
+    EndVideo();
 }

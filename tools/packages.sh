@@ -14,7 +14,9 @@ run_packages=(
 # XTest for real input, setxkbmap and xkbcomp for keyboard layouts, the Debian package's tools
 # (dpkg-shlibdeps needs file) and checkers (lintian; the validators of its desktop entry,
 # AppStream metadata, manual page and copyright file; AppStream's composer, as distributions run
-# it for software centres; an SVG renderer for the icon's sizes) and the analysis tools.
+# it for software centres; an SVG renderer for the icon's sizes), the analysis tools, and the
+# Windows cross-compiler with Wine for the portable core's check (tools/windows_check.sh;
+# GoogleTest is built from googletest's sources).
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xserver-xorg-core xserver-xorg-video-dummy openbox icewm x11-utils x11-xserver-utils
@@ -23,6 +25,7 @@ test_packages=(
     dpkg-dev file desktop-file-utils lintian appstream appstream-compose librsvg2-bin groff-base
     python3-debian
     clang valgrind python3
+    g++-mingw-w64-x86-64 wine wine64
 )
 
 # Installs those of the given packages that are not installed yet; the package lists are

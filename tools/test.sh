@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs what the tests need, builds everything and runs the whole test suite twice: in build/
 # as the program ships (with a run under valgrind's memcheck), and in build-asan/ under
-# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails. Then fuzzes the PNG
+# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails. Then cross-builds the
+# part that needs no display for Windows and runs its tests under Wine, and fuzzes the PNG
 # decoder for a minute. The tests start X servers of their own; they never use the desktop's
 # display.
 set -euo pipefail
@@ -21,6 +22,9 @@ run_tree() {
 }
 run_tree build -DGD_SANITIZE=OFF
 run_tree build-asan -DGD_SANITIZE=ON
+start=$SECONDS
+"$root/tools/windows_check.sh" "$root/build-windows" || failed+=(windows)
+echo "test.sh: the Windows cross-build and its tests under Wine took $((SECONDS - start)) s"
 "$root/tools/fuzz.sh" 60 || failed+=(fuzz)
 
 if [ ${#failed[@]} -gt 0 ]; then

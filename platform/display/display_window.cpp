@@ -8,12 +8,11 @@
 #include "platform_reset.h"
 #include "system.h"
 #include "window_fit.h"
+#include "x11_connection.h"
+#include "x11_glx.h"
 
-#include <GL/glx.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,11 +30,11 @@ namespace {
 // the shared record changes, so that our own copy of our entry follows the hand-overs.
 struct MonitorSwitch {
     DisplayConfig monitors;
-    bool screenIsShown = false;    // viewers see the whole screen, not a CRTC: no switch
-    Display* switchedOn = nullptr; // set while our switch is held
-    ModeSwitch ours;               // our entry, also when the record no longer holds it
-    Display* changes = nullptr;    // RandR's change events and the root's properties
-    int randrEvents = 0;           // RandR's first event code on that connection
+    bool screenIsShown = false;       // viewers see the whole screen, not a CRTC: no switch
+    void* switchConnection = nullptr; // SDL's, which made the switch; set while it is held
+    ModeSwitch ours;                  // our entry, also when the record no longer holds it
+    void* changes = nullptr;          // RandR's change events and the root's properties
+    int randrEvents = 0;              // RandR's first event code on that connection
 };
 
 struct DisplayWindowState {
@@ -49,6 +48,13 @@ struct DisplayWindowState {
 };
 DisplayWindowState state;
 
+// SDL's video, which lasts from the platform's start to its end, through every display.
+struct Video {
+    bool started = false;
+    std::string error; // why it did not start
+};
+Video video;
+
 // Buffer bits of the flags argument; -1 asks for the default.
 constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
               kAccumBuffer = 32;
@@ -59,19 +65,8 @@ constexpr int kFullscreenMode = 1;
 // Another client may re-mode, move or turn off monitors while we are fullscreen. Their changes
 // stay; the view follows the primary monitor, drawn scaled when its size is no longer ours.
 void StartFollowingMonitors(const char* displayName) {
-    int errorBase;
     MonitorSwitch& m = state.monitorSwitch;
-    m.changes = XOpenDisplay(displayName);
-    if (!m.changes) return;
-    if (!XRRQueryExtension(m.changes, &m.randrEvents, &errorBase)) {
-        XCloseDisplay(m.changes);
-        m.changes = nullptr;
-        return;
-    }
-    XRRSelectInput(m.changes, DefaultRootWindow(m.changes),
-                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask);
-    XSelectInput(m.changes, DefaultRootWindow(m.changes), PropertyChangeMask);
-    XFlush(m.changes);
+    m.changes = OpenMonitorWatch(displayName, &m.randrEvents);
 }
 
 // The record changed: an earlier switcher's end may have handed our entry what it found, or
@@ -81,17 +76,15 @@ void FollowOurEntry() {
     ModeSwitch now = m.ours;
     if (ReadModeSwitch(m.changes, &now) && std::memcmp(&now, &m.ours, sizeof now) != 0) {
         m.ours = now;
-        WatchModeSwitch(DisplayString(m.changes), m.ours);
+        WatchModeSwitch(X11DisplayName(m.changes), m.ours);
     }
 }
 
 void FollowMonitors() {
-    if (!state.monitorSwitch.changes ||
-        !XEventsQueued(state.monitorSwitch.changes, QueuedAfterReading))
-        return;
+    if (!state.monitorSwitch.changes || !X11EventsPending(state.monitorSwitch.changes)) return;
     const MonitorEvents events = TakeMonitorEvents(
         state.monitorSwitch.changes, state.monitorSwitch.randrEvents, state.monitorSwitch.ours);
-    if (events.record && state.monitorSwitch.switchedOn) FollowOurEntry();
+    if (events.record && state.monitorSwitch.switchConnection) FollowOurEntry();
     if (!events.monitors) return;
     DisplayConfig now;
     if (!ReadDisplayConfig(state.monitorSwitch.changes, &now) || now.primary < 0) return;
@@ -111,15 +104,14 @@ void FollowMonitors() {
 }
 
 void StopFollowingMonitors() {
-    if (state.monitorSwitch.changes) XCloseDisplay(state.monitorSwitch.changes);
+    if (state.monitorSwitch.changes) CloseX11Display(state.monitorSwitch.changes);
     state.monitorSwitch.changes = nullptr;
 }
 
 void MakeCurrent(TGraphics*) {
     // SDL skips the call while it believes its context current, but the dialog's canvas
     // (FLTK) may have made its own current since.
-    if (glXGetCurrentContext() != static_cast<GLXContext>(state.context))
-        SDL_GL_MakeCurrent(state.window, nullptr);
+    if (CurrentGLXContext() != state.context) SDL_GL_MakeCurrent(state.window, nullptr);
     SDL_GL_MakeCurrent(state.window, state.context);
 }
 
@@ -161,31 +153,24 @@ void SetBufferAttributes(int buffers, bool accumulation) {
     SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, accum);
 }
 
-// A VNC server (TigerVNC's Xvnc, or its module in Xorg) sends its viewers the whole screen:
-// a CRTC switched to a smaller mode leaves the screen, and so what they see, as it was.
-bool ViewersSeeTheScreen(Display* display) {
-    int opcode, event, error;
-    return XQueryExtension(display, "VNC-EXTENSION", &opcode, &event, &error);
-}
-
 // A fresh reading of the monitors through a connection of the moment (Xlib's figures of a
 // screen are those of when it connected), and the primary monitor's mode of width x height
 // nearest rate Hz; false without XRandR, without a lit monitor or without the mode.
 bool ReadMonitors(int width, int height, int rate, OutputMode* mode) {
-    Display* fresh = XOpenDisplay(nullptr);
+    void* fresh = OpenX11Display(nullptr);
     const bool ok = fresh && ReadDisplayConfig(fresh, &state.monitorSwitch.monitors) &&
                     state.monitorSwitch.monitors.primary >= 0 &&
                     FindPrimaryMode(fresh, state.monitorSwitch.monitors, width, height, rate, mode);
-    state.monitorSwitch.screenIsShown = ok && ViewersSeeTheScreen(fresh);
-    if (fresh) XCloseDisplay(fresh);
+    state.monitorSwitch.screenIsShown = ok && X11ViewersSeeTheScreen(fresh);
+    if (fresh) CloseX11Display(fresh);
     return ok;
 }
 
 void UndoSwitch() {
-    if (state.monitorSwitch.switchedOn &&
-        UndoPrimaryMode(state.monitorSwitch.switchedOn, state.monitorSwitch.ours))
+    if (state.monitorSwitch.switchConnection &&
+        UndoPrimaryMode(state.monitorSwitch.switchConnection, state.monitorSwitch.ours))
         ReleaseModeSwitch(); // else the watcher tries again when we end
-    state.monitorSwitch.switchedOn = nullptr;
+    state.monitorSwitch.switchConnection = nullptr;
 }
 
 const CrtcConfig& PrimaryCrtc() {
@@ -196,17 +181,13 @@ const CrtcConfig& PrimaryCrtc() {
 // monitor it is placed on, without a frame. Without a window manager the window stays where it
 // was placed, which is that monitor's corner. Returns SDL's connection and the window; null for
 // a window that is not an X11 one.
-Display* MarkFullscreen(SDL_Window* sdlWindow, Window* xWindow) {
+void* MarkFullscreen(SDL_Window* sdlWindow, unsigned long* xWindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    Display* sdlDisplay = info.info.x11.display;
-    Atom state = XInternAtom(sdlDisplay, "_NET_WM_STATE_FULLSCREEN", False);
-    XChangeProperty(sdlDisplay, info.info.x11.window,
-                    XInternAtom(sdlDisplay, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&state), 1);
+    MarkX11Fullscreen(info.info.x11.display, info.info.x11.window);
     *xWindow = info.info.x11.window;
-    return sdlDisplay;
+    return info.info.x11.display;
 }
 
 // Tells this program's switches from other programs' in the record they share.
@@ -217,10 +198,10 @@ unsigned long SwitcherToken() {
 // The primary monitor's work area, read as the dialog reads it, through a connection of the
 // moment; false without an X display.
 bool ReadWorkArea(DesktopRect* area) {
-    Display* fresh = XOpenDisplay(nullptr);
+    void* fresh = OpenX11Display(nullptr);
     if (!fresh) return false;
-    *area = PrimaryWorkArea(fresh, DefaultScreen(fresh));
-    XCloseDisplay(fresh);
+    *area = PrimaryWorkArea(fresh, X11DefaultScreen(fresh));
+    CloseX11Display(fresh);
     return true;
 }
 
@@ -233,9 +214,9 @@ void PlaceFrame(const DesktopRect& workArea, bool fill) {
     if (workArea.width <= 0 || !SDL_GetWindowWMInfo(state.window, &info) ||
         info.subsystem != SDL_SYSWM_X11)
         return;
-    Display* sdlDisplay = info.info.x11.display;
-    const int screen = DefaultScreen(sdlDisplay);
-    const Window window = info.info.x11.window;
+    void* sdlDisplay = info.info.x11.display;
+    const int screen = X11DefaultScreen(sdlDisplay);
+    const unsigned long window = info.info.x11.window;
     auto pause = [] { SDL_Delay(1); };
     if (!fill) {
         CentreFrameOn(sdlDisplay, screen, window, workArea, pause);
@@ -273,23 +254,29 @@ const bool resetAdded = AddResetStep(ResetDisplayWindow);
 } // namespace
 
 bool StartVideo() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the ending signals are ours
-        if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");                 // the ending signals are ours
+    if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        video.error = std::string("cannot open the X display (") + SDL_GetError() + ")";
+        return false;
     }
     // Without a display SDL falls back to drivers that show nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        SDL_SetError("no display found");
+        video.error = "cannot open the X display (no display found)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    // SDL's windows and its X connection are closed at exit. It switches no modes: ours are
-    // undone by EndGraphics and, should the process die, by the display watcher.
-    static bool quitAtExit = false;
-    if (!quitAtExit) std::atexit(SDL_Quit);
-    quitAtExit = true;
+    video.error.clear();
+    video.started = true;
     return true;
+}
+
+// SDL's windows and its X connection close. It switched no modes: ours are undone by
+// CloseDisplay and, should the process die, by the display watcher.
+void EndVideo() {
+    if (video.started) SDL_Quit();
+    video = {};
 }
 
 namespace {
@@ -357,11 +344,11 @@ const char* SwitchFailure(SwitchResult result) {
 // where viewers see the whole screen: there the view covers the monitor as it is, drawn
 // scaled, as it does where a compositor only emulates the mode.
 bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
-    Window xWindow = None;
-    Display* sdlDisplay = MarkFullscreen(state.window, &xWindow);
+    unsigned long xWindow = 0;
+    void* sdlDisplay = MarkFullscreen(state.window, &xWindow);
     if (!sdlDisplay) return Fail("fullscreen needs SDL's X11 video driver");
     if (state.monitorSwitch.screenIsShown) {
-        StartFollowingMonitors(DisplayString(sdlDisplay));
+        StartFollowingMonitors(X11DisplayName(sdlDisplay));
         return true;
     }
     // Recorded even at the monitor's own mode, so that another instance's end leaves the mode
@@ -370,10 +357,10 @@ bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
     const ModeSwitcher switcher = {SwitcherToken(), xWindow};
     MonitorSwitch& m = state.monitorSwitch;
     m.ours = ModeSwitch{long(switcher.token), long(switcher.window)};
-    WatchModeSwitch(DisplayString(sdlDisplay), m.ours);
-    m.switchedOn = sdlDisplay;
+    WatchModeSwitch(X11DisplayName(sdlDisplay), m.ours);
+    m.switchConnection = sdlDisplay;
     // Followed from before the switch, so that no other client's set after it goes unseen.
-    StartFollowingMonitors(DisplayString(sdlDisplay));
+    StartFollowingMonitors(X11DisplayName(sdlDisplay));
     const SwitchResult result =
         SwitchPrimaryMode(sdlDisplay, m.monitors, chosen.id, switcher, &m.ours);
     if (result != SwitchResult::kSwitched) {
@@ -381,7 +368,7 @@ bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
         return Fail("cannot switch to display mode " + asked + " at " +
                     std::to_string(std::lround(chosen.hertz)) + " Hz: " + SwitchFailure(result));
     }
-    WatchModeSwitch(DisplayString(sdlDisplay), m.ours);
+    WatchModeSwitch(X11DisplayName(sdlDisplay), m.ours);
     return true;
 }
 
@@ -409,8 +396,8 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     const bool fill = !fullscreen && width == 0 && height == 0;
     if (!fill && (width <= 0 || height <= 0))
         return Fail("no display of " + std::to_string(width) + "x" + std::to_string(height));
-    if (!StartVideo())
-        return Fail(std::string("cannot open the X display (") + SDL_GetError() + ")");
+    if (!video.started)
+        return Fail(video.error.empty() ? "SDL's video has not been started" : video.error);
 
     const std::string asked = std::to_string(width) + "x" + std::to_string(height);
     DesktopRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};

@@ -17,11 +17,12 @@
 // flags -1: double buffer, depth, accumulation.
 // Returns false, with the reason in DisplayError(), when the display cannot be opened.
 bool OpenDisplay(int width, int height, int mode, int rate, int flags);
-// Starts SDL's video once, whoever asks first, with what it needs to be told beforehand: the
-// ending signals stay ours, and its windows' class is AppName(). False, with SDL's reason in
-// SDL_GetError, when there is no display to show anything on. Opening the display starts it
-// unless the start-up has already (startup.h).
+// SDL's video, started and ended by the platform's start-up (startup.h), with what SDL needs to
+// be told beforehand: the ending signals stay ours, and its windows' class is AppName().
+// StartVideo is false when there is no display to show anything on; the display then does not
+// open, and DisplayError() says why. Without StartVideo it does not open either.
 bool StartVideo();
+void EndVideo();
 // Makes the display's context current, for the GL calls of the modules that keep objects in it.
 void MakeDisplayCurrent();
 // Closes the display and gives every monitor back the configuration it had before the display

@@ -3,11 +3,10 @@
 #include <vector>
 
 // The display's modes and the desktop's size: the primary monitor's, read once through XRandR
-// on the GUI toolkit's connection (or one of its own when the toolkit has none) and kept, in the
-// order and with the whole refresh rates SDL gives that monitor. It starts no SDL video. Tests may
-// steer both through the override below. Switching modes is the display's (display_window.h).
-
-struct _XDisplay;
+// (x11_modes.h) on the GUI toolkit's connection, or one of its own when the toolkit has none,
+// and kept, in the order and with the whole refresh rates SDL gives that monitor. It starts no
+// SDL video. Tests may steer both through the override below. Switching modes is the display's
+// (display_window.h).
 
 struct TGraphicsMode {
     int width, height, depth, hertz;
@@ -24,6 +23,7 @@ void DesktopSize(int& width, int& height);
 void OverrideGraphicsModes(const std::vector<TGraphicsMode>& modes, int desktopWidth,
                            int desktopHeight);
 
-// The GUI toolkit hands its X connection over as it opens it, so that the modes are read there
-// and not on a connection of their own.
-void ReadModesThrough(_XDisplay* connection);
+// The platform's start-up hands the GUI toolkit's X connection (the Xlib Display*, as void*)
+// over as soon as it has opened, so that the modes are read there and not on a connection of
+// their own.
+void ReadModesThrough(void* connection);

@@ -5,8 +5,7 @@
 #include "opengl.h"
 #include "pixmap.h"
 #include "platform_reset.h"
-
-#include <GL/glx.h>
+#include "x11_glx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,10 +41,6 @@ Draw2DState state;
 // it unused until the canvas goes.
 const bool resetAdded = AddResetStep([] { state = {}; });
 
-void* CurrentContext() {
-    return glXGetCurrentContext();
-}
-
 GLuint CreateGlyphTexture() {
     static unsigned char texels[kAtlasSize][kAtlasSize][4];
     for (auto& row : texels)
@@ -68,7 +63,7 @@ GlyphTexture* FindGlyphTexture(void* context) {
 }
 
 GLuint GlyphTextureName() {
-    void* context = CurrentContext();
+    void* context = CurrentGLXContext();
     if (GlyphTexture* g = FindGlyphTexture(context)) return g->name;
     // A slot taken by another, maybe long gone, context: its texture cannot be deleted from here.
     GlyphTexture& slot = state.glyphTextures[state.nextGlyphSlot];
@@ -115,14 +110,14 @@ void AddBlock(int x, int y, int w, int h) {
 } // namespace
 
 void Prepare2DResources() {
-    void* context = CurrentContext();
+    void* context = CurrentGLXContext();
     for (GlyphTexture& g : state.glyphTextures)
         if (g.context == context) g = {};
     GlyphTextureName();
 }
 
 void Release2DResources() {
-    if (GlyphTexture* g = FindGlyphTexture(CurrentContext())) {
+    if (GlyphTexture* g = FindGlyphTexture(CurrentGLXContext())) {
         glDeleteTextures(1, &g->name);
         *g = {};
     }
@@ -247,7 +242,7 @@ void DrawPixmap(TPixmap* pixmap, float x, float y) {
         pixmap->pixels.size() < size_t(pixmap->width) * size_t(pixmap->height) * 4)
         return;
     glEnable(GL_TEXTURE_2D);
-    void* context = CurrentContext();
+    void* context = CurrentGLXContext();
     if (!pixmap->glName || pixmap->glContext != context) {
         // Once per context: a paint only draws.
         pixmap->glName = MakeTexture(pixmap->width, pixmap->height, pixmap->pixels.data(),

@@ -87,11 +87,16 @@ struct TGUIDriver {
                                  int h, TGadget* group, int style);
 };
 
-// Opens the toolkit's connection to the X display. False, with the reason in GUIError(), when
-// there is none; windows cannot be made then (CreateGadget gives nullptr) and the desktop
-// reports an empty work area.
+// The toolkit's start and its connection, both run by the platform's start-up (startup.h).
+// StartToolkit sets the toolkit's style and has the ending signals queue AppTerminate; it opens
+// no connection. StartGUI opens the toolkit's connection to the X display: false, with the
+// reason in GUIError(), when there is none. Until it has opened, windows cannot be made
+// (CreateGadget gives nullptr) and the desktop reports an empty work area.
+void StartToolkit();
 bool StartGUI();
 const char* GUIError();
+// The toolkit's X connection, the Xlib Display* as void*; nullptr until StartGUI opened it.
+void* GUIConnection();
 
 TGadget* Desktop();
 TGraphics* CanvasGraphics(TGadget* canvas);
@@ -107,6 +112,6 @@ void* EventSource();
 void PostEvent(int id, void* source);
 
 // Runs task once, the first time the event wait is about to sleep after a canvas has shown a
-// picture on the screen (swapped while its window is viewable): for work that would otherwise
-// keep the user from seeing the window.
+// picture on the screen (swapped while its window is viewable), or when the last window is
+// freed before that: for work that would otherwise keep the user from seeing the window.
 void AfterFirstPicture(void (*task)());

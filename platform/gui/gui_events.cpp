@@ -4,6 +4,7 @@
 #include "gui_internal.h"
 #include "platform_reset.h"
 #include "system.h"
+#include "x11_connection.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -23,42 +24,27 @@ struct Event {
 struct EventQueue {
     std::deque<Event> pending;
     void* currentSource = nullptr;
-    bool sourcesStarted = false;
     void (*afterFirstPicture)() = nullptr;
     bool pictureShown = false;
 };
 EventQueue queue;
 
 // Pending events and a task waiting for the first picture are dropped; the gadgets and timers
-// are their owners' to free.
-void ResetEventQueue() {
-    const int fd = TerminateSignalFd();
-    if (queue.sourcesStarted && fd >= 0) Fl::remove_fd(fd);
-    queue = {};
-}
-const bool resetAdded = AddResetStep(ResetEventQueue);
+// are their owners' to free. The ending signals' watch stays, as the signals' handling does.
+const bool resetAdded = AddResetStep([] { queue = {}; });
 
 // Before the wait sleeps, once a picture is on the screen and no X event waits to be handled:
 // the work would hold up what that event draws.
 void RunAfterFirstPicture() {
     if (!queue.afterFirstPicture || !queue.pictureShown) return;
-    if (fl_display && XPending(fl_display)) return;
-    void (*task)() = queue.afterFirstPicture;
-    queue.afterFirstPicture = nullptr;
-    task();
+    if (fl_display && X11EventsPending(fl_display)) return;
+    RunAwaitedTask();
 }
 
 void OnTerminateFd(int fd, void*) {
     // The descriptor stays readable; one request is enough.
     Fl::remove_fd(fd);
     QueueEvent(EVENT_APPTERMINATE, nullptr);
-}
-
-void StartEventSources() {
-    if (queue.sourcesStarted) return;
-    queue.sourcesStarted = true;
-    int fd = TerminateSignalFd();
-    if (fd >= 0) Fl::add_fd(fd, FL_READ, OnTerminateFd);
 }
 
 void OnTimer(void* data) {
@@ -75,6 +61,11 @@ int TakeEvent() {
 }
 
 } // namespace
+
+void StartEventSources() {
+    const int fd = TerminateSignalFd();
+    if (fd >= 0) Fl::add_fd(fd, FL_READ, OnTerminateFd);
+}
 
 void QueueEvent(int id, void* source, bool tick) {
     if (tick) {
@@ -111,7 +102,6 @@ void PostEvent(int id, void* source) {
 }
 
 int WaitEvent() {
-    StartEventSources();
     while (queue.pending.empty()) {
         // Repaints queue their GadgetPaint here; only then is it time to sleep.
         Fl::flush();
@@ -124,7 +114,6 @@ int WaitEvent() {
 }
 
 int PollEvent() {
-    StartEventSources();
     if (queue.pending.empty()) Fl::check();
     return queue.pending.empty() ? 0 : TakeEvent();
 }
@@ -144,4 +133,10 @@ bool AwaitingFirstPicture() {
 
 void FirstPictureShown() {
     queue.pictureShown = true;
+}
+
+void RunAwaitedTask() {
+    void (*task)() = queue.afterFirstPicture;
+    queue.afterFirstPicture = nullptr;
+    if (task) task();
 }

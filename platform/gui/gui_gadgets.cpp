@@ -3,11 +3,12 @@
 // desktop's facts desktop_x11.cpp's.
 
 #include "desktop_x11.h"
-#include "graphics_modes.h"
 #include "gui.h"
 #include "gui_internal.h"
+#include "platform_reset.h"
 #include "system.h"
-#include "window_icon.h"
+#include "x11_connection.h"
+#include "x11_window_icon.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -20,35 +21,25 @@
 namespace {
 
 struct Toolkit {
-    bool started = false;
     std::string error; // why the display could not be opened
+    // The desktop gadget, handed out by Desktop() for the whole run.
+    TGadgetImpl desktopImpl;
+    TGadget desktop = {GADGET_DESKTOP, &desktopImpl};
 };
 Toolkit toolkit;
 
-void StartToolkitOnce() {
-    if (!toolkit.started) StartToolkit();
-    toolkit.started = true;
-}
+// A failed opening may be tried again after a reset; the connection, once open, stays for the
+// process, and with it the toolkit's start and the desktop.
+const bool resetAdded = AddResetStep([] { toolkit.error.clear(); });
 
-// FLTK puts in an X I/O error handler of its own when it opens the display; the platform's
-// handler, if any, stays in charge. Without a display there is nothing to show, and FLTK,
-// asked to open one, would end the process with its own message.
-bool OpenDisplay() {
+// Without a display there is nothing to show, and FLTK, asked to open one, would end the
+// process with its own message: the connection is opened for it.
+bool OpenToolkitConnection() {
     if (fl_display) return true;
     if (!toolkit.error.empty()) return false;
-    XIOErrorHandler platformHandler = XSetIOErrorHandler(nullptr);
-    XSetIOErrorHandler(platformHandler);
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        const char* name = XDisplayName(nullptr);
-        toolkit.error =
-            std::string("cannot open the X display ") + (*name ? name : "(DISPLAY is not set)");
-        return false;
-    }
-    fl_open_display(display);
-    XSetIOErrorHandler(platformHandler);
-    ReadModesThrough(display);
-    return true;
+    void* display = OpenX11DisplayFor(
+        [](void* opened) { fl_open_display(static_cast<Display*>(opened)); }, &toolkit.error);
+    return display != nullptr;
 }
 
 // What the window manager reads when it takes a window over is what FLTK wrote while making
@@ -56,14 +47,13 @@ bool OpenDisplay() {
 // minimise, an empty icon. The server is held for those requests and ours that replace them,
 // so the manager never sees FLTK's.
 void ShowWithIdentity(Fl_Window* window) {
-    XGrabServer(fl_display);
+    GrabX11Server(fl_display);
     window->show();
     Window xid = fl_xid(window);
     SetFixedWindowHints(fl_display, xid);
     if (*AppName()) SetWindowClass(fl_display, xid, AppName());
     SetX11WindowIcon(fl_display, xid);
-    XUngrabServer(fl_display);
-    XFlush(fl_display);
+    ReleaseX11Server(fl_display);
 }
 
 // A wait that lets FLTK handle what comes meanwhile.
@@ -80,10 +70,10 @@ void SetOuterGeometry(Fl_Window* window, int x, int y, int w, int h) {
     int clientW = w - (e.left + e.right), clientH = h - (e.top + e.bottom);
     if (clientW < 1 || clientH < 1) return;
     // FLTK gives its windows StaticGravity: the position it moves to is the client area's.
-    XGrabServer(fl_display);
+    GrabX11Server(fl_display);
     window->resize(x + e.left, y + e.top, clientW, clientH);
     SetFixedWindowHints(fl_display, fl_xid(window));
-    XUngrabServer(fl_display);
+    ReleaseX11Server(fl_display);
     Fl::flush();
 }
 
@@ -99,7 +89,7 @@ TGadget* NewGadget(int gadgetClass, Fl_Widget* widget, TGadget* parent) {
 
 // Every window is titled with a close box and keeps its size.
 TGadget* CreateWindow(const std::string& text, int x, int y, int w, int h) {
-    if (!OpenDisplay()) return nullptr;
+    if (!fl_display) return nullptr;
     TGadget* gadget = NewGadget(GADGET_WINDOW, nullptr, nullptr);
     Fl_Window* window = MakeWindow(text, x, y, w, h, gadget);
     gadget->impl->widget = window;
@@ -139,18 +129,25 @@ Fl_Button* Button(TGadget* gadget) {
 
 } // namespace
 
+void StartToolkit() {
+    SetToolkitStyle();
+    StartEventSources();
+}
+
 bool StartGUI() {
-    StartToolkitOnce();
-    return OpenDisplay();
+    return OpenToolkitConnection();
 }
 
 const char* GUIError() {
     return toolkit.error.c_str();
 }
 
+void* GUIConnection() {
+    return fl_display;
+}
+
 TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int x, int y, int w,
                                   int h, TGadget* group, int style) {
-    StartToolkitOnce();
     if (gadgetClass == GADGET_DESKTOP) return Desktop();
     if (gadgetClass == GADGET_WINDOW && !group) return CreateWindow(text, x, y, w, h);
 
@@ -187,16 +184,11 @@ TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int 
 }
 
 TGadget* Desktop() {
-    static TGadget desktop = [] {
-        TGadget gadget;
-        gadget.gadgetClass = GADGET_DESKTOP;
-        gadget.impl = new TGadgetImpl;
-        return gadget;
-    }();
     // Read once each time it is handed out: finding the struts walks the window tree, and a
     // caller asks for the four figures together.
-    desktop.impl->workArea = OpenDisplay() ? PrimaryWorkArea(fl_display, fl_screen) : DesktopRect{};
-    return &desktop;
+    toolkit.desktopImpl.workArea =
+        fl_display ? PrimaryWorkArea(fl_display, fl_screen) : DesktopRect{};
+    return &toolkit.desktop;
 }
 
 TGraphics* CanvasGraphics(TGadget* canvas) {
@@ -313,4 +305,6 @@ void TGadget::CleanUp() {
         delete gadget->impl;
         delete gadget;
     }
+    // No picture comes any more from a window that is gone.
+    if (Fl::first_window() == nullptr) RunAwaitedTask();
 }

@@ -35,11 +35,16 @@ void DropEvents(const std::function<bool(void*)>& sourceGone);
 // one says so.
 bool AwaitingFirstPicture();
 void FirstPictureShown();
+// Runs the task that waits for the first picture, if one still does, now that the last window
+// has gone without showing one.
+void RunAwaitedTask();
+// The ending signals queue AppTerminate (StartToolkit).
+void StartEventSources();
 
 // ---- gui_widgets.cpp: FLTK widgets for the gadget classes ----
 
-// Sets the toolkit's text size; before the first widget is made.
-void StartToolkit();
+// Sets the toolkit's text size; before the first widget is made (StartToolkit).
+void SetToolkitStyle();
 // FLTK reads '@' as a symbol and, on buttons and menus (shortcuts), '&' as a shortcut mark;
 // this text shows as it is.
 std::string LiteralText(const std::string& text, bool shortcuts);

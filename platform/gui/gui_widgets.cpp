@@ -3,6 +3,7 @@
 
 #include "gui.h"
 #include "gui_internal.h"
+#include "x11_canvas_gl.h"
 
 // Fl_X::make_xid, which makes a window's X window in a visual of the caller's, as FLTK's own GL
 // window does.
@@ -16,11 +17,8 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
-#include <GL/glx.h>
 
 #include <algorithm>
-#include <dlfcn.h>
-#include <link.h>
 
 namespace {
 
@@ -74,82 +72,29 @@ private:
     std::string caption_;
 };
 
-// The canvases draw through an X connection of their own, opened with the first and closed
-// with the last: Mesa keeps a renderer (llvmpipe's threads, its memory) for each connection that
-// has used OpenGL until that connection closes, and the toolkit's own connection stays open
-// after the dialog, beside the 3D display's.
-struct CanvasConnection {
-    Display* display = nullptr;
-    int canvases = 0;
-};
-CanvasConnection canvasConnection;
-
-Display* OpenCanvasConnection() {
-    if (!canvasConnection.display)
-        canvasConnection.display = XOpenDisplay(fl_display ? DisplayString(fl_display) : nullptr);
-    if (canvasConnection.display) ++canvasConnection.canvases;
-    return canvasConnection.display;
-}
-
-void CloseCanvasConnection() {
-    if (--canvasConnection.canvases > 0) return;
-    // Every library loaded so far, Mesa's driver among them, stays loaded to the end: Mesa
-    // unloads its driver with the last connection that uses it, the 3D display would load it
-    // again, and the caches it keeps in its own statics would be left unreachable, for the leak
-    // checks to report at the exit.
-    dl_iterate_phdr(
-        [](dl_phdr_info* library, size_t, void*) {
-            if (*library->dlpi_name)
-                dlopen(library->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-    XCloseDisplay(canvasConnection.display);
-    canvasConnection.display = nullptr;
-}
-
 // The canvas paints itself only through GadgetPaint events: a system expose or a redraw
 // request queues one, and the program draws and swaps when it handles it. Its X window is the
-// toolkit's, in a double-buffered RGB visual; its GL context lives on the canvases' connection.
+// toolkit's, in the visual of its GL (x11_canvas_gl.h), whose context lives on the canvases'
+// own connection.
 class Canvas : public Fl_Window {
 public:
     Canvas(int x, int y, int w, int h, TGadget* gadget)
-        : Fl_Window(x, y, w, h), gadget_(gadget), gl_(OpenCanvasConnection()) {
-        int attributes[] = {GLX_RGBA, GLX_GREEN_SIZE, 1, GLX_DOUBLEBUFFER, None};
-        if (gl_) glVisual_ = glXChooseVisual(gl_, DefaultScreen(gl_), attributes);
-        if (glVisual_ && fl_display) {
-            XVisualInfo wanted = *glVisual_;
-            wanted.screen = fl_screen;
-            int count = 0;
-            visual_ = XGetVisualInfo(fl_display, VisualIDMask | VisualScreenMask, &wanted, &count);
-        }
-    }
+        : Fl_Window(x, y, w, h), gadget_(gadget), gl_(OpenCanvasGL(fl_display, fl_screen)) {}
     ~Canvas() override {
         hide();
-        if (visual_) XFree(visual_);
-        if (glVisual_) XFree(glVisual_);
-        if (gl_) CloseCanvasConnection();
+        CloseCanvasGL(gl_);
     }
 
     // Without a GL visual the canvas stays hidden and paints nothing; the dialog works on.
     void show() override {
-        if (!visual_) return;
-        if (!shown()) {
-            colormap_ = XCreateColormap(fl_display, RootWindow(fl_display, fl_screen),
-                                        visual_->visual, AllocNone);
-            Fl_X::make_xid(this, visual_, colormap_);
-        }
+        if (!gl_) return;
+        if (!shown())
+            Fl_X::make_xid(this, static_cast<XVisualInfo*>(CanvasVisual(gl_)), CanvasColormap(gl_));
         Fl_Window::show();
     }
     void hide() override {
-        if (context_) {
-            if (glXGetCurrentContext() == context_) glXMakeCurrent(gl_, None, nullptr);
-            glXDestroyContext(gl_, context_);
-            context_ = nullptr;
-        }
+        if (gl_) EndCanvasContext(gl_);
         Fl_Window::hide();
-        if (colormap_) XFreeColormap(fl_display, colormap_);
-        colormap_ = 0;
     }
     void flush() override { QueueEvent(EVENT_GADGETPAINT, gadget_); }
     void draw() override {}
@@ -159,32 +104,18 @@ public:
     }
 
     void MakeCurrent() {
-        if (!shown()) return;
-        if (!context_) context_ = glXCreateContext(gl_, glVisual_, nullptr, True);
-        if (context_) glXMakeCurrent(gl_, fl_xid(this), context_);
+        if (shown()) MakeCanvasCurrent(gl_, fl_xid(this));
     }
     void Swap() {
-        if (!shown() || !context_) return;
-        glXSwapBuffers(gl_, fl_xid(this));
-        if (AwaitingFirstPicture() && Viewable()) {
-            XSync(gl_, False); // on the screen before the task that waited for it runs
-            FirstPictureShown();
-        }
+        if (!shown()) return;
+        // On the screen before the task that waited for it runs.
+        const bool first = AwaitingFirstPicture() && X11WindowViewable(fl_display, fl_xid(this));
+        if (SwapCanvas(gl_, fl_xid(this), first) && first) FirstPictureShown();
     }
 
 private:
-    bool Viewable() {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(fl_display, fl_xid(this), &attributes) &&
-               attributes.map_state == IsViewable;
-    }
-
     TGadget* gadget_;
-    Display* gl_;
-    XVisualInfo* glVisual_ = nullptr; // on gl_
-    XVisualInfo* visual_ = nullptr;   // the same visual on the toolkit's connection
-    Colormap colormap_ = 0;
-    GLXContext context_ = nullptr;
+    X11CanvasGL* gl_;
 };
 
 // FLTK's buttons answer Space when focused; a focused push button takes Enter as well.
@@ -221,7 +152,7 @@ std::string LiteralText(const std::string& text, bool shortcuts) {
     return out;
 }
 
-void StartToolkit() {
+void SetToolkitStyle() {
     FL_NORMAL_SIZE = kFontSize;
 }
 

@@ -1,6 +1,7 @@
 // The window system's side of polled input: the X server's key events by the symbols the
-// keymap gives the keys (key_codes.h turns them into virtual-key codes), SDL's mouse and window
-// events, all fed into the state (input_state.cpp); and the pointer moved on the display.
+// keymap gives the keys (read by x11_keys.h, turned into virtual-key codes by key_codes.h), SDL's
+// mouse and window events, all fed into the state (input_state.cpp); and the pointer moved on
+// the display.
 //
 // Keys are read from X rather than from SDL's key events. SDL's scancodes tell the place, and its
 // symbols follow the layout only for characters and for the keysyms SDL knows: with Caps Lock
@@ -12,10 +13,10 @@
 #include "platform_reset.h"
 #include "system.h"
 #include "window_fit.h"
+#include "x11_keys.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/XKBlib.h>
 
 namespace {
 
@@ -28,13 +29,12 @@ PointerState pointer;
 
 const bool resetAdded = AddResetStep([] { pointer = {}; });
 
-void HandleXKey(const XKeyEvent& e) {
-    // The symbol of the key's first level in the current group: Shift does not change the code.
-    KeySym keysym = NoSymbol;
-    unsigned consumed;
-    XkbLookupKeySym(e.display, KeyCode(e.keycode),
-                    XkbBuildCoreState(0, XkbGroupForCoreState(e.state)), &consumed, &keysym);
-    if (const int key = VirtualKey(keysym, e.keycode)) InputKey(key, e.type == KeyPress);
+void HandleXEvent(const void* xevent) {
+    X11Key x;
+    if (!ReadX11Key(xevent, &x)) return;
+    const KeyReport report = {KeysymCode(x.keysym), KeysymIsCharacter(x.keysym),
+                              UsCodeAtKeycode(x.keycode)};
+    if (const int key = VirtualKey(report)) InputKey(key, x.down);
 }
 
 int Button(Uint8 sdlButton) {
@@ -60,9 +60,7 @@ void PointerAt(int windowX, int windowY) {
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_SYSWMEVENT: {
-        if (e.syswm.msg->subsystem != SDL_SYSWM_X11) break;
-        const XEvent& x = e.syswm.msg->msg.x11.event;
-        if (x.type == KeyPress || x.type == KeyRelease) HandleXKey(x.xkey);
+        if (e.syswm.msg->subsystem == SDL_SYSWM_X11) HandleXEvent(&e.syswm.msg->msg.x11.event);
         break;
     }
     case SDL_MOUSEMOTION:

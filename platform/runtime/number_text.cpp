@@ -17,20 +17,25 @@ int CopyOut(char* out, std::size_t size, const char* text, int length) {
     return length;
 }
 
-// printf writes at least two exponent digits; the program's texts have at least three.
+// printf writes at least two exponent digits; the program's texts have at least three. The
+// C libraries differ on what is not a finite number (one prints a NaN's sign and another does
+// not), so those texts are written here.
 int FormatFloating(char* out, std::size_t size, const char* format, double value) {
+    if (!std::isfinite(value)) {
+        const char* text = std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan")
+                                             : (value < 0 ? "-inf" : "inf");
+        return CopyOut(out, size, text, int(std::strlen(text)));
+    }
     char text[kNumberTextSize + 8];
     int length = std::snprintf(text, sizeof text, format, value);
-    if (std::isfinite(value)) {
-        if (char* e = std::strchr(text, 'e')) {
-            char* digits = e + 2; // past the sign
-            int count = int(std::strlen(digits));
-            if (count < 3) {
-                int pad = 3 - count;
-                std::memmove(digits + pad, digits, std::size_t(count) + 1);
-                std::memset(digits, '0', std::size_t(pad));
-                length += pad;
-            }
+    if (char* e = std::strchr(text, 'e')) {
+        char* digits = e + 2; // past the sign
+        int count = int(std::strlen(digits));
+        if (count < 3) {
+            int pad = 3 - count;
+            std::memmove(digits + pad, digits, std::size_t(count) + 1);
+            std::memset(digits, '0', std::size_t(pad));
+            length += pad;
         }
     }
     return CopyOut(out, size, text, length);

@@ -9,8 +9,6 @@
 #include <string>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
-
 namespace {
 
 // Requests to end, from a user, a terminal or a session: the program ends as on its close box.
@@ -25,8 +23,6 @@ struct SystemState {
     volatile sig_atomic_t terminateSignalled = 0;
     int signalPipe[2] = {-1, -1};
     std::string appName;
-    // Made when the name is given, so the handler below only writes it.
-    std::string displayLostMessage = "lost the connection to the X display\n";
 };
 SystemState process;
 
@@ -36,21 +32,6 @@ void OnTerminateSignal(int) {
     char byte = 1;
     [[maybe_unused]] ssize_t written = write(process.signalPipe[1], &byte, 1);
     errno = saved;
-}
-
-// A lost X server is fatal to Xlib. Say so in one line and leave at once: exit handlers would
-// talk to the dead connection.
-int OnDisplayLost(Display*) {
-    [[maybe_unused]] ssize_t written =
-        write(2, process.displayLostMessage.data(), process.displayLostMessage.size());
-    _exit(1);
-}
-
-// Xlib's default handler ends the process on any protocol error. Requests that fail while a
-// window or the server itself goes away are not worth dying for: the call fails, the next
-// frame or event goes on, and a lost connection still ends through OnDisplayLost.
-int OnXError(Display*, XErrorEvent*) {
-    return 0;
 }
 
 std::string ExecutablePath(const char* argv0) {
@@ -78,8 +59,6 @@ void StartSystem(const char* argv0) {
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
     }
-    XSetIOErrorHandler(OnDisplayLost);
-    XSetErrorHandler(OnXError);
 
     struct sigaction action = {};
     action.sa_handler = OnTerminateSignal;
@@ -91,7 +70,6 @@ void StartSystem(const char* argv0) {
 
 void AppName(const char* name) {
     process.appName = name ? name : "";
-    process.displayLostMessage = ErrorLine("lost the connection to the X display");
 }
 const char* AppName() {
     return process.appName.c_str();

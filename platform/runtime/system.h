@@ -3,8 +3,7 @@
 #include <string>
 
 // The runtime's start (StartPlatform runs it): makes the executable's folder the working
-// directory, turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into a close request, and puts in the
-// handling of X's errors and of a lost X server.
+// directory and turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into a close request.
 void StartSystem(const char* argv0);
 
 // The program's name, given before the platform starts: it begins every error line the platform

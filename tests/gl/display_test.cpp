@@ -205,7 +205,10 @@ TEST(DisplayDeathTest, WithoutAnXServerOpeningFailsWithAReason) {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, no SDL state inherited
     EXPECT_EXIT(
         {
+            // SDL's video started again, as the start-up starts it, with no server to find.
+            EndVideo();
             unsetenv("DISPLAY");
+            EXPECT_FALSE(StartVideo());
             const bool opened = TGlobal::Graphics3D(640, 480, 0, 2, 60, -1);
             std::fprintf(stderr, "%s\n", DisplayError());
             std::exit(opened ? 0 : 1);

@@ -274,6 +274,20 @@ TEST(Gui, TheWorkAfterTheFirstPictureRunsOnceWhenTheWaitWouldSleep) {
     window->CleanUp();
 }
 
+// A window freed before it showed a picture leaves the work waiting no longer than the last
+// window lasts: then it runs.
+TEST(Gui, TheWorkAfterTheFirstPictureRunsWhenTheLastWindowGoesWithoutOne) {
+    static int runs = 0;
+    runs = 0;
+    AfterFirstPicture([] { ++runs; });
+    TGadget* window = Window();
+    TGadget* other = Window();
+    other->CleanUp();
+    EXPECT_EQ(runs, 0) << "ran while a window was still up";
+    window->CleanUp();
+    EXPECT_EQ(runs, 1);
+}
+
 // A canvas's OpenGL renderer (its context, and the X connection with llvmpipe's threads behind
 // it) ends when its window is freed; the toolkit's own connection stays for the next window.
 TEST(Gui, FreeingACanvasEndsItsRenderersThreads) {

@@ -144,7 +144,7 @@ TEST_F(RenderShortcutsTest, FacesMergedWhereTheSumIsTheSameElseDrawnOneByOne) {
 // the other), a second sphere across the view, a floor reaching behind the camera, no opaque
 // mesh at all.
 TEST_F(RenderShortcutsTest, BlendedMeshesOverOpaqueOnesAsWithTheDepthTestEverywhere) {
-    struct Case {
+    struct BlendCase {
         const char* name;
         bool sphere, secondSphere, floor;
     } cases[] = {
@@ -153,7 +153,7 @@ TEST_F(RenderShortcutsTest, BlendedMeshesOverOpaqueOnesAsWithTheDepthTestEverywh
         {"a floor behind the camera", false, false, true},
         {"nothing opaque", false, false, false},
     };
-    for (const Case& c : cases) {
+    for (const BlendCase& c : cases) {
         ResetPlatform();
         ASSERT_TRUE(OpenDisplay()) << DisplayError();
         CameraRange(TCamera::CreateCamera(), 0.1f, 1000);

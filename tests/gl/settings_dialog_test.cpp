@@ -241,31 +241,29 @@ TEST_F(SettingsDialogGl, ASecondBuildStopsTheFirstOnesTimer) {
     EXPECT_EQ(firstTicks, 0);
 }
 
-// At the toolkit's font size every text fits the control that shows it, with the room the
-// control's own drawing takes: a radio button's circle, a push button's bevel, the combo box's
-// arrow.
-TEST(SettingsDialogText, EveryTextFitsItsControl) {
-    fl_open_display();
-    TGadget* window =
-        TGUIDriver::CreateGadget(GADGET_WINDOW, "fit", 0, 0, 100, 100, nullptr, WINDOW_TITLEBAR);
+// At the toolkit's font size every text fits the control that shows it, as the dialog lays it
+// out, with the room the control's own drawing takes: a radio button's circle, a push button's
+// bevel, the combo box's arrow and margin, the caption's inset in the panel's frame.
+TEST_F(SettingsDialogGl, EveryTextFitsItsControl) {
+    SettingsDialog& d = Build();
+    const int panelWidth = d.panel->ClientWidth() + 2 * kPanelFrameWidth;
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
     struct {
         const char* text;
-        int room;
+        int width, drawing;
     } cases[] = {
-        {"Graphics Resolution:", 128},
-        {"Screen Mode:", 128},
-        {"Fullscreen", 96 - 24},
-        {"Windowed", 96 - 24},
-        {"Launch Demo", 128 - 8},
-        {"Cancel", 128 - 8},
-        {"1920x1080 (32bit, 60Hz)", 172 - 20 - 6},
-        {"2560x1440 (32bit, 60Hz)", 172 - 20 - 6},
-        {"Demo Graphics settings", 487 - 16},
+        {"Graphics Resolution:", kResolutionLabelRect.width, 0},
+        {"Screen Mode:", kScreenModeLabelRect.width, 0},
+        {"Fullscreen", d.fullscreen->ClientWidth(), 24},
+        {"Windowed", d.windowed->ClientWidth(), 24},
+        {"Launch Demo", d.launch->ClientWidth(), 8},
+        {"Cancel", d.cancel->ClientWidth(), 8},
+        {"1920x1080 (32bit, 60Hz)", d.combo->ClientWidth(), 20 + 6},
+        {"2560x1440 (32bit, 60Hz)", d.combo->ClientWidth(), 20 + 6},
+        {"Demo Graphics settings", panelWidth, 16},
     };
     for (const auto& c : cases)
-        EXPECT_LE(fl_width(c.text), c.room) << c.text;
-    window->CleanUp();
+        EXPECT_LE(fl_width(c.text), c.width - c.drawing) << c.text;
 }
 
 } // namespace

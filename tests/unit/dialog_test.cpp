@@ -42,7 +42,6 @@ TEST(SettingsDialog, CanvasIsAsHighAsTheLogoAndThePanelStays) {
     logo.height = 300;
     EXPECT_EQ(LogoCanvasHeight(&logo), 300);
     EXPECT_GT(LogoCanvasHeight(&logo), kPanelTop); // reaches under the panel's top edge
-    EXPECT_EQ(kPanelTop, 266);
     // No logo: the designed height, painted black.
     EXPECT_EQ(LogoCanvasHeight(nullptr), 256);
 }

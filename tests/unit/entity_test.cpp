@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -37,7 +38,7 @@ struct RotationCase {
     Vec expected; // where the rotation puts it
 };
 
-const double kPitch = 20 * M_PI / 180, kYaw = 30 * M_PI / 180;
+const double kPitch = 20 * std::numbers::pi / 180, kYaw = 30 * std::numbers::pi / 180;
 
 const RotationCase kRotationCases[] = {
     {"pitch +90 sends +z to -y", 90, 0, 0, {0, 0, 1}, {0, -1, 0}},

@@ -109,36 +109,47 @@ TEST_F(Gravity, FramesWithKeysMatchTheGoldenFigures) {
 }
 
 TEST_F(Gravity, FirstFrameMovesThePlanetByPullAndDrift) {
+    // The first step's velocities, from the golden model (tests/fixtures/gravity_golden.py).
+    constexpr double kPlanetPull = 0.0053082324232476812, kStarPull = -1.5948189828424072e-008;
     GravityStep(star, planet, state);
     EXPECT_EQ(state.distance, 25.0);
-    // The drift is never folded into the velocity.
+    EXPECT_EQ(state.planetVelocity[0], kPlanetPull);
+    EXPECT_EQ(state.starVelocity[0], kStarPull);
+    // The drift is never folded into the velocity; both move the planet.
     EXPECT_EQ(state.planetVelocity[2], 0.0);
     EXPECT_EQ(state.planetDrift[2], double(0.1153f));
     EXPECT_EQ(EntityZ(planet), 0.1153f);
-    EXPECT_EQ(EntityX(planet), -25.0f + float(state.planetVelocity[0]));
-    EXPECT_EQ(EntityX(star), float(state.starVelocity[0]));
+    EXPECT_EQ(EntityX(planet), -25.0f + float(kPlanetPull));
+    EXPECT_EQ(EntityX(star), float(kStarPull));
 }
 
-TEST_F(Gravity, F1WithUpInOneFrame) {
-    Press(KEY_F1);
-    InputKey(KEY_UP, true);
-    GravityStep(star, planet, state);
-    EXPECT_EQ(NumberText(state.starMassFactor), "10.0100002");
-    EXPECT_EQ(state.starMassFactor, 10.01f);
-    InputKey(KEY_UP, false);
-    GravityStep(star, planet, state); // the press acted once
-    EXPECT_EQ(state.starMassFactor, 10.01f);
-}
-
-TEST_F(Gravity, F2WithLeftInOneFrame) {
-    Press(KEY_F2);
-    Press(KEY_F2); // several presses between two frames act once
-    InputKey(KEY_LEFT, true);
-    GravityStep(star, planet, state);
-    EXPECT_EQ(state.planetMassFactor, 99000.0f);
-    InputKey(KEY_LEFT, false);
-    GravityStep(star, planet, state);
-    EXPECT_EQ(state.planetMassFactor, 99000.0f);
+// A function key sets its factor and an arrow held in the same frame steps it; the press acts
+// once, however often it came between two frames.
+TEST_F(Gravity, FunctionKeyWithAnArrowInOneFrame) {
+    const struct {
+        const char* what;
+        int functionKey, presses, arrow;
+        float GravityState::*factor;
+        float expected;
+        const char* text;
+    } cases[] = {
+        {"F1 with Up", KEY_F1, 1, KEY_UP, &GravityState::starMassFactor, 10.01f, "10.0100002"},
+        {"F2 twice with Left", KEY_F2, 2, KEY_LEFT, &GravityState::planetMassFactor, 99000.0f,
+         "99000.0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = GravityState{};
+        for (int i = 0; i < c.presses; ++i)
+            Press(c.functionKey);
+        InputKey(c.arrow, true);
+        GravityStep(star, planet, state);
+        EXPECT_EQ(state.*c.factor, c.expected);
+        EXPECT_EQ(NumberText(state.*c.factor), c.text);
+        InputKey(c.arrow, false);
+        GravityStep(star, planet, state);
+        EXPECT_EQ(state.*c.factor, c.expected);
+    }
 }
 
 TEST_F(Gravity, ArrowsActInEveryFrameTheyAreHeld) {

@@ -51,6 +51,7 @@ const Case kCases[] = {
     {1000000000.0f, "1.00000000e+009"},
     {1e-4f, "9.99999975e-005"},
     {std::numeric_limits<float>::quiet_NaN(), "nan"},
+    {-std::numeric_limits<float>::quiet_NaN(), "-nan"},
     {-std::numeric_limits<float>::infinity(), "-inf"},
 
     {0, "0"},

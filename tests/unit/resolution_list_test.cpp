@@ -146,31 +146,33 @@ TEST_F(ResolutionList, AnEmptyListSaysWhyOnStandardError) {
     }
 }
 
-// The key table has 999 slots; further qualifying sizes are left out.
+// The key table has 999 slots; further qualifying sizes are left out, and a desktop size among
+// them is selected only when it made the list.
 TEST_F(ResolutionList, StopsAtNineHundredNinetyNineItems) {
-    std::vector<TGraphicsMode> modes;
-    for (int i = 0; i < 1024; ++i)
-        modes.push_back({1000 + i, 720, 32, 60});
-    OverrideGraphicsModes(modes, 1000 + 998, 720);
+    const struct {
+        const char* what;
+        int modeCount, desktopIndex, selected;
+    } cases[] = {
+        {"the desktop in the last slot", 1024, 998, 998},
+        {"the desktop beyond the last slot", 1010, 999, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        combo->CleanUp();
+        ResetPlatform();
+        combo = NewCombo();
+        std::vector<TGraphicsMode> modes;
+        for (int i = 0; i < c.modeCount; ++i)
+            modes.push_back({1000 + i, 720, 32, 60});
+        OverrideGraphicsModes(modes, 1000 + c.desktopIndex, 720);
 
-    FillResolutionList(combo);
+        FillResolutionList(combo);
 
-    EXPECT_EQ(combo->ItemCount(), 999);
-    EXPECT_EQ(resolutionKeys.back(), "1998x720");
-    EXPECT_EQ(combo->ItemText(998), "1998x720 (32bit, 60Hz)");
-    EXPECT_EQ(combo->SelectedItem(), 998);
-}
-
-TEST_F(ResolutionList, TheDesktopSizeBeyondTheLastSlotSelectsNothing) {
-    std::vector<TGraphicsMode> modes;
-    for (int i = 0; i < 1010; ++i)
-        modes.push_back({1000 + i, 720, 32, 60});
-    OverrideGraphicsModes(modes, 1000 + 999, 720);
-
-    FillResolutionList(combo);
-
-    EXPECT_EQ(combo->ItemCount(), 999);
-    EXPECT_EQ(combo->SelectedItem(), -1);
+        EXPECT_EQ(combo->ItemCount(), 999);
+        EXPECT_EQ(resolutionKeys.back(), "1998x720");
+        EXPECT_EQ(combo->ItemText(998), "1998x720 (32bit, 60Hz)");
+        EXPECT_EQ(combo->SelectedItem(), c.selected);
+    }
 }
 
 } // namespace

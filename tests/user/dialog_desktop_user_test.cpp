@@ -127,15 +127,12 @@ TEST(DialogDesktop, BothWindowsCarryTheProgramsIdentity) {
     ASSERT_FALSE(startupClass.empty()) << "no StartupWMClass in the desktop file";
     // A copy under another name, with the logo it finds beside itself, in a folder of this
     // run's own.
-    struct Scratch {
-        char path[32] = "/tmp/gd-renamed.XXXXXX";
-        ~Scratch() { fs::remove_all(path); }
-    } scratch;
-    ASSERT_NE(mkdtemp(scratch.path), nullptr);
-    const fs::path program(GD_PROGRAM), renamed = fs::path(scratch.path) / "another-name";
-    fs::copy_file(program, renamed);
-    fs::copy(program.parent_path() / "logo", fs::path(scratch.path) / "logo",
-             fs::copy_options::recursive);
+    const fs::path folder = user::ScratchPath("renamed");
+    fs::create_directories(folder);
+    const fs::path program(GD_PROGRAM), renamed = folder / "another-name";
+    fs::copy_file(program, renamed, fs::copy_options::overwrite_existing);
+    fs::copy(program.parent_path() / "logo", folder / "logo",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 
     for (const fs::path& executable : {program, renamed}) {
         SCOPED_TRACE(executable.filename().string());

@@ -167,9 +167,13 @@ TEST(Dialog, ListsExactlyTheSixtyHertzModesOfAtLeast720Lines) {
         const user::WindowId popup = user::OpenResolutionList(dialog);
         ASSERT_NE(popup, 0u) << "the list did not open";
         // Counted once it is drawn: the count stops changing at the full list.
-        user::WaitFor([&] { return TextLines(user::Screenshot(popup)) == int(expected.size()); },
-                      5);
-        user::Image list = user::Screenshot(popup);
+        user::Image list;
+        user::WaitFor(
+            [&] {
+                list = user::Screenshot(popup);
+                return TextLines(list) == int(expected.size());
+            },
+            5);
         user::SavePng(list, OutputPath("dialog-list.png"));
         EXPECT_EQ(TextLines(list), int(expected.size()));
         user::PressKey(XK_Escape);
@@ -263,9 +267,15 @@ TEST(Dialog, EscapeDoesNotCloseTheDialog) {
     user::WindowId dialog = user::WaitDialog(program);
     ASSERT_NE(dialog, 0u) << user::Describe(program);
     user::PressKey(XK_Escape);
-    usleep(500 * 1000);
+    // The list opening on a click after the key shows that the program has handled the key.
+    const user::WindowId list = user::OpenResolutionList(dialog);
+    EXPECT_NE(list, 0u) << "the dialog took no click after Escape";
     EXPECT_TRUE(user::Running(program));
     EXPECT_EQ(user::FindDialog(), dialog);
+    if (list) {
+        user::PressKey(XK_Escape); // closes the list
+        EXPECT_TRUE(user::WaitWindowGone(list, 5));
+    }
     user::ClickControl(dialog, user::Control::Cancel);
     ExpectEndsWithoutView(program, "Cancel");
 }
@@ -304,8 +314,13 @@ TEST(Dialog, ShowsTheLogoAboveTheSettings) {
                 count += !Same(shot.Pixel(x, y), logo.Pixel(x, y));
         return count;
     };
-    user::WaitFor([&] { return differing(user::Screenshot(dialog)) == 0; }, 10);
-    user::Image shot = user::Screenshot(dialog);
+    user::Image shot;
+    user::WaitFor(
+        [&] {
+            shot = user::Screenshot(dialog);
+            return differing(shot) == 0;
+        },
+        10);
     EXPECT_EQ(differing(shot), 0);
     ASSERT_TRUE(user::SavePng(user::Screenshot(user::FrameRect(dialog)), OutputPath("dialog.png")));
     std::cout << "screenshot: " << OutputPath("dialog.png") << "\n";
@@ -409,8 +424,14 @@ TEST(Dialog, EveryLogoFileOpensTheDialog) {
                 expect(Same(shot.Pixel(100, 255), kMagenta), "logo's last row not shown");
             return found;
         };
-        user::WaitFor([&] { return problems(user::Screenshot(dialog)).empty(); }, 10);
-        user::Image shot = user::Screenshot(dialog);
+        // The picture checked is the one waited for.
+        user::Image shot;
+        user::WaitFor(
+            [&] {
+                shot = user::Screenshot(dialog);
+                return problems(shot).empty();
+            },
+            10);
         user::SavePng(shot,
                       OutputPath("dialog-logo-" + std::to_string(&c - cases.data()) + ".png"));
         EXPECT_EQ(problems(shot), "");

@@ -17,6 +17,7 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -292,6 +293,31 @@ bool WaitExit(Program& program, double timeoutSeconds, int* status) {
     return inTime && program.pid > 0;
 }
 
+UnservedDisplay::UnservedDisplay() {
+    for (int n = 700; n < 900 && name.empty(); ++n) {
+        const std::string number = std::to_string(n);
+        if (std::filesystem::exists("/tmp/.X11-unix/X" + number)) continue;
+        const std::string lock = "/tmp/.X" + number + "-lock";
+        const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+        if (fd < 0) continue;
+        // The lock's format: the holder's pid in ten characters and a newline.
+        char pid[16];
+        const int length = std::snprintf(pid, sizeof pid, "%10d\n", int(getpid()));
+        const bool written = write(fd, pid, size_t(length)) == length;
+        close(fd);
+        if (!written) {
+            unlink(lock.c_str());
+            continue;
+        }
+        lockFile_ = lock;
+        name = ":" + number;
+    }
+}
+
+UnservedDisplay::~UnservedDisplay() {
+    if (!lockFile_.empty()) unlink(lockFile_.c_str());
+}
+
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -558,7 +584,14 @@ Image Screenshot(const Rect& area) {
 }
 
 Image Screenshot(WindowId window) {
-    return Screenshot(ClientRect(window));
+    // The window's place and its pixels from one moment, the server held between them: a window
+    // manager that moves the window in between (placing a new window late on a loaded machine)
+    // would shift the picture by its frame.
+    XGrabServer(Dpy());
+    Image image = Screenshot(ClientRect(window));
+    XUngrabServer(Dpy());
+    XFlush(Dpy());
+    return image;
 }
 
 Image ScreenshotRoot() {

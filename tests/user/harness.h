@@ -75,6 +75,21 @@ std::string Describe(const Program& program);
 // Polls condition every 10 ms until it holds or the time is up; returns its last value.
 bool WaitFor(const std::function<bool()>& condition, double timeoutSeconds);
 
+// A display name (":N") that no X server serves while this lives: a free number held by an X
+// lock file of this process's, which a server started meanwhile respects as X servers do. name
+// stays empty when no number was free.
+struct UnservedDisplay {
+    std::string name;
+
+    UnservedDisplay();
+    UnservedDisplay(const UnservedDisplay&) = delete;
+    UnservedDisplay& operator=(const UnservedDisplay&) = delete;
+    ~UnservedDisplay();
+
+private:
+    std::string lockFile_;
+};
+
 // ---- windows ----
 
 struct Rect {

@@ -195,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ViewKeys,
                          ::testing::Combine(::testing::ValuesIn(kLayouts),
                                             ::testing::Values(When::BeforeStart,
                                                               When::WhileTheViewRuns)),
-                         [](const auto& info) {
-                             return std::string(std::get<LayoutCase>(info.param).name) +
-                                    (std::get<When>(info.param) == When::BeforeStart
+                         [](const auto& test) {
+                             return std::string(std::get<LayoutCase>(test.param).name) +
+                                    (std::get<When>(test.param) == When::BeforeStart
                                          ? "SetBeforeStart"
                                          : "SetWhileTheViewRuns");
                          });

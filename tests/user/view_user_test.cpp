@@ -94,14 +94,15 @@ TEST(View, TheCloseBoxEndsTheProgramWithStatusZero) {
 }
 
 TEST(View, WithoutAnXServerOneLineOnStderrAndStatusOne) {
-    const std::string display = ":999";
-    if (std::filesystem::exists("/tmp/.X11-unix/X999")) GTEST_SKIP() << display << " is served";
+    const user::UnservedDisplay display;
+    ASSERT_FALSE(display.name.empty()) << "no display number is free";
     user::Program program =
-        user::Launch({GD_PROGRAM}, {"DISPLAY=" + display, "WAYLAND_DISPLAY", "XAUTHORITY"});
+        user::Launch({GD_PROGRAM}, {"DISPLAY=" + display.name, "WAYLAND_DISPLAY", "XAUTHORITY"});
     int status = -1;
     ASSERT_TRUE(user::WaitExit(program, 20, &status));
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(user::ReadText(program.errFile), "gravity-demo: cannot open the X display :999\n");
+    EXPECT_EQ(user::ReadText(program.errFile),
+              "gravity-demo: cannot open the X display " + display.name + "\n");
     EXPECT_EQ(user::ReadText(program.outFile), "");
 }
 

@@ -20,8 +20,6 @@
 
 #include "mode_switch_record.h"
 
-struct _XDisplay;
-
 constexpr int kMaxCrtcs = 16;
 constexpr int kMaxCrtcOutputs = 8;
 
@@ -68,12 +66,12 @@ enum class SwitchResult {
 
 // False without XRandR 1.2 or with more CRTCs or outputs than a DisplayConfig holds. Xlib's
 // figures of a screen are those of when it connected: read through a fresh connection.
-bool ReadDisplayConfig(_XDisplay* display, DisplayConfig* config);
+bool ReadDisplayConfig(void* xDisplay, DisplayConfig* config);
 
 // The primary output's mode of exactly width x height (as shown, rotation applied) whose refresh
 // rate is closest to hertz; false when it has none of that size.
-bool FindPrimaryMode(_XDisplay* display, const DisplayConfig& config, int width, int height,
-                     int hertz, OutputMode* mode);
+bool FindPrimaryMode(void* xDisplay, const DisplayConfig& config, int width, int height, int hertz,
+                     OutputMode* mode);
 
 // Shows mode on config's primary monitor, at its place and rotation, and records the switch as
 // switcher's, both under one grab or neither; the other monitors stay as they are, and the
@@ -82,12 +80,17 @@ bool FindPrimaryMode(_XDisplay* display, const DisplayConfig& config, int width,
 // switches of programs that have ended without undoing theirs are ended first, and those that
 // cannot be (their CRTC or mode gone) are dropped: that never keeps this switch from being
 // made. *ours gets the entry as recorded.
-SwitchResult SwitchPrimaryMode(_XDisplay* display, const DisplayConfig& config, unsigned long mode,
+SwitchResult SwitchPrimaryMode(void* xDisplay, const DisplayConfig& config, unsigned long mode,
                                const ModeSwitcher& switcher, ModeSwitch* ours);
 
 // The record's entry of ours now (an earlier switcher's end may have handed it what that one
 // found); false, and *ours unchanged, when the record does not hold it.
-bool ReadModeSwitch(_XDisplay* display, ModeSwitch* ours);
+bool ReadModeSwitch(void* xDisplay, ModeSwitch* ours);
+
+// A connection of its own to the display named that hears XRandR's screen and CRTC changes and
+// the root window's property changes (the record's), for TakeMonitorEvents; *randrEvents gets
+// XRandR's first event code. nullptr without a server or without XRandR.
+void* OpenMonitorWatch(const char* displayName, int* randrEvents);
 
 // What TakeMonitorEvents found among the events queued on its connection.
 struct MonitorEvents {
@@ -99,10 +102,10 @@ struct MonitorEvents {
 // events (first event code randrEvents) and the root's property changes. When monitors were set
 // but not ours's CRTC, and our switch is the latest of its CRTC and still shows, its entry takes
 // the screen's new configuration timestamp, under the grab that made sure no event was missed.
-MonitorEvents TakeMonitorEvents(_XDisplay* display, int randrEvents, const ModeSwitch& ours);
+MonitorEvents TakeMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours);
 
 // Undoes our switch as the header describes, shrinking the screen back as far as the monitors
 // lit now allow where the switch grew it, and removes it from the record. When the record does
 // not hold it (another client replaced or deleted the record), ours is ended as the oldest
 // switch of its CRTC. True when the CRTC needed nothing or went back.
-bool UndoPrimaryMode(_XDisplay* display, const ModeSwitch& ours);
+bool UndoPrimaryMode(void* xDisplay, const ModeSwitch& ours);

@@ -205,7 +205,8 @@ bool ManagerSupports(Display* display, int screen, const char* feature) {
 // it only where it reaches the screen's edge along its full length (icewm reports 0,0
 // 3200x1080 with its task bar on the primary). So the primary monitor is cut to
 // _NET_WORKAREA and then by every strut that lies on it.
-DesktopRect PrimaryWorkArea(Display* display, int screen) {
+DesktopRect PrimaryWorkArea(void* xDisplay, int screen) {
+    Display* display = static_cast<Display*>(xDisplay);
     XErrorTrap quiet(display); // windows come and go while we read them
     const DesktopRect screenRect = ScreenRect(display, screen);
     const DesktopRect monitor = PrimaryMonitor(display, screen);
@@ -236,8 +237,9 @@ DesktopPoint CentreOn(const DesktopRect& area, int width, int height) {
             area.y + std::max(0, (area.height - height) / 2)};
 }
 
-bool WaitFrameExtents(Display* display, int screen, unsigned long window, void (*pause)(),
+bool WaitFrameExtents(void* xDisplay, int screen, unsigned long window, void (*pause)(),
                       FrameExtents* frame) {
+    Display* display = static_cast<Display*>(xDisplay);
     if (!ManagerSupports(display, screen, "_NET_FRAME_EXTENTS")) return false;
     const auto deadline = std::chrono::steady_clock::now() + kManagerWait;
     for (;;) {
@@ -254,8 +256,9 @@ bool WaitFrameExtents(Display* display, int screen, unsigned long window, void (
     }
 }
 
-bool RequestFrameExtents(Display* display, int screen, unsigned long window, void (*pause)(),
+bool RequestFrameExtents(void* xDisplay, int screen, unsigned long window, void (*pause)(),
                          FrameExtents* frame) {
+    Display* display = static_cast<Display*>(xDisplay);
     if (!ManagerSupports(display, screen, "_NET_REQUEST_FRAME_EXTENTS")) return false;
     XEvent request{};
     request.xclient.type = ClientMessage;
@@ -267,8 +270,9 @@ bool RequestFrameExtents(Display* display, int screen, unsigned long window, voi
     return WaitFrameExtents(display, screen, window, pause, frame);
 }
 
-void CentreFrameOn(Display* display, int screen, unsigned long window, const DesktopRect& area,
+void CentreFrameOn(void* xDisplay, int screen, unsigned long window, const DesktopRect& area,
                    void (*pause)()) {
+    Display* display = static_cast<Display*>(xDisplay);
     FrameExtents e;
     XWindowAttributes attributes;
     if (!RequestFrameExtents(display, screen, window, pause, &e) ||
@@ -280,7 +284,8 @@ void CentreFrameOn(Display* display, int screen, unsigned long window, const Des
     XFlush(display);
 }
 
-void SetFixedWindowHints(Display* display, unsigned long window) {
+void SetFixedWindowHints(void* xDisplay, unsigned long window) {
+    Display* display = static_cast<Display*>(xDisplay);
     // The Motif hints' bits (Xm/MwmUtil.h). Without the "all" bit each field lists what is
     // allowed, so leaving out minimise, maximise and resize removes them.
     enum : long { kFunctionsField = 1, kDecorationsField = 2 };
@@ -293,8 +298,16 @@ void SetFixedWindowHints(Display* display, unsigned long window) {
                     reinterpret_cast<unsigned char*>(hints), 5);
 }
 
-void SetWindowClass(Display* display, unsigned long window, const char* name) {
+void SetWindowClass(void* xDisplay, unsigned long window, const char* name) {
+    Display* display = static_cast<Display*>(xDisplay);
     std::string instance = name, windowClass = name;
     XClassHint hint = {instance.data(), windowClass.data()};
     XSetClassHint(display, window, &hint);
+}
+
+void MarkX11Fullscreen(void* xDisplay, unsigned long window) {
+    Display* display = static_cast<Display*>(xDisplay);
+    Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&fullscreen), 1);
 }

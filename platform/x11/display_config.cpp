@@ -122,8 +122,8 @@ Size ShownSize(const XRRModeInfo& mode, unsigned short rotation) {
 
 // The screen at size, with the millimetres per pixel it had when the switch began.
 void SetScreenSize(Display* display, const Switch& s, Size size) {
-    const auto mm = [](long mm, long pixels, int now) {
-        return pixels ? int(std::lround(double(mm) * now / double(pixels))) : 0;
+    const auto mm = [](long millimetres, long pixels, int now) {
+        return pixels ? int(std::lround(double(millimetres) * now / double(pixels))) : 0;
     };
     XRRSetScreenSize(display, DefaultRootWindow(display), size.width, size.height,
                      mm(s.screenWidthMm, s.screenWidth, size.width),
@@ -220,7 +220,8 @@ void EndGoneSwitches(Display* display, XErrorTrap& trap, XRRScreenResources* res
 }
 
 } // namespace
-bool ReadDisplayConfig(Display* display, DisplayConfig* config) {
+bool ReadDisplayConfig(void* xDisplay, DisplayConfig* config) {
+    Display* display = static_cast<Display*>(xDisplay);
     int eventBase, errorBase, major = 0, minor = 0;
     if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
         !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 102)
@@ -280,8 +281,9 @@ bool ReadDisplayConfig(Display* display, DisplayConfig* config) {
     return true;
 }
 
-bool FindPrimaryMode(Display* display, const DisplayConfig& config, int width, int height,
-                     int hertz, OutputMode* mode) {
+bool FindPrimaryMode(void* xDisplay, const DisplayConfig& config, int width, int height, int hertz,
+                     OutputMode* mode) {
+    Display* display = static_cast<Display*>(xDisplay);
     if (config.primary < 0) return false;
     XErrorTrap trap(display);
     XRRScreenResources* resources =
@@ -307,8 +309,9 @@ bool FindPrimaryMode(Display* display, const DisplayConfig& config, int width, i
     return found && !trap.Failed();
 }
 
-SwitchResult SwitchPrimaryMode(Display* display, const DisplayConfig& config, unsigned long mode,
+SwitchResult SwitchPrimaryMode(void* xDisplay, const DisplayConfig& config, unsigned long mode,
                                const ModeSwitcher& switcher, ModeSwitch* ours) {
+    Display* display = static_cast<Display*>(xDisplay);
     if (config.primary < 0) return SwitchResult::kOutputGone;
     XErrorTrap trap(display);
     ServerGrab grab(display);
@@ -377,7 +380,8 @@ SwitchResult SwitchPrimaryMode(Display* display, const DisplayConfig& config, un
     return result;
 }
 
-bool ReadModeSwitch(Display* display, ModeSwitch* ours) {
+bool ReadModeSwitch(void* xDisplay, ModeSwitch* ours) {
+    Display* display = static_cast<Display*>(xDisplay);
     XErrorTrap trap(display);
     const Switches switches = ReadSwitches(display);
     const int i = FindModeSwitch(switches, ours->token);
@@ -386,7 +390,8 @@ bool ReadModeSwitch(Display* display, ModeSwitch* ours) {
     return true;
 }
 
-MonitorEvents TakeMonitorEvents(Display* display, int randrEvents, const ModeSwitch& ours) {
+MonitorEvents TakeMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours) {
+    Display* display = static_cast<Display*>(xDisplay);
     MonitorEvents events;
     bool ourCrtc = false;
     const auto take = [&] {
@@ -426,7 +431,8 @@ MonitorEvents TakeMonitorEvents(Display* display, int randrEvents, const ModeSwi
     return events;
 }
 
-bool UndoPrimaryMode(Display* display, const ModeSwitch& ours) {
+bool UndoPrimaryMode(void* xDisplay, const ModeSwitch& ours) {
+    Display* display = static_cast<Display*>(xDisplay);
     XErrorTrap trap(display);
     ServerGrab grab(display);
     XRRScreenResources* resources =
@@ -447,4 +453,19 @@ bool UndoPrimaryMode(Display* display, const ModeSwitch& ours) {
     WriteSwitches(display, switches);
     XRRFreeScreenResources(resources);
     return ok && !trap.Failed();
+}
+
+void* OpenMonitorWatch(const char* displayName, int* randrEvents) {
+    Display* display = XOpenDisplay(displayName);
+    if (!display) return nullptr;
+    int errorBase;
+    if (!XRRQueryExtension(display, randrEvents, &errorBase)) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    XRRSelectInput(display, DefaultRootWindow(display),
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask);
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+    XFlush(display);
+    return display;
 }

@@ -3,10 +3,8 @@
 // What the X desktop says about itself and what we tell it about our windows: the primary
 // monitor's work area, the frames a window manager adds and where a window goes on that area,
 // and the hints that make a window a fixed-size one with the program's identity. Plain Xlib on
-// a connection the caller owns; no state, no toolkit: the caller's pause lets its toolkit run
-// while the manager is waited for.
-
-struct _XDisplay;
+// a connection the caller owns (the Xlib Display* that FLTK or SDL hands over, as void*); no
+// state, no toolkit: the caller's pause lets its toolkit run while the manager is waited for.
 
 struct DesktopRect {
     int x = 0, y = 0, width = 0, height = 0; // root-window pixels
@@ -15,7 +13,7 @@ struct DesktopRect {
 // The primary monitor (XRandR) less what panels and task bars take of it: the manager's
 // _NET_WORKAREA and the struts of the windows that lie on that monitor. Without a window
 // manager, the whole primary monitor; without XRandR monitors, the whole screen.
-DesktopRect PrimaryWorkArea(_XDisplay* display, int screen);
+DesktopRect PrimaryWorkArea(void* xDisplay, int screen);
 
 // Where a width x height rectangle goes to be centred on the area. Along an axis where it is
 // larger than the area it starts at the area's edge instead, so that a frame's title bar stays
@@ -32,13 +30,13 @@ struct FrameExtents {
 // The frame around a window (_NET_FRAME_EXTENTS). The manager sets it when it takes the window
 // over, or when asked before, so this reads it again after each call of pause, for up to a
 // second. False without a manager that reports frames, or when none came in time.
-bool WaitFrameExtents(_XDisplay* display, int screen, unsigned long window, void (*pause)(),
+bool WaitFrameExtents(void* xDisplay, int screen, unsigned long window, void (*pause)(),
                       FrameExtents* frame);
 
 // The frame the manager will put around a window that is not mapped yet: asked for
 // (_NET_REQUEST_FRAME_EXTENTS) and waited for as WaitFrameExtents waits. False without a manager
 // that tells.
-bool RequestFrameExtents(_XDisplay* display, int screen, unsigned long window, void (*pause)(),
+bool RequestFrameExtents(void* xDisplay, int screen, unsigned long window, void (*pause)(),
                          FrameExtents* frame);
 // Places a window that is not mapped yet so that the frame the manager will put around it is
 // centred on the area, as CentreOn places it. The manager is asked beforehand what that frame
@@ -46,12 +44,16 @@ bool RequestFrameExtents(_XDisplay* display, int screen, unsigned long window, v
 // not its frame, so a frame larger than the area would lose its title bar. The window's gravity
 // must be X's default (NorthWest), by which the window's place becomes the frame's top-left corner
 // when it is mapped. Without a manager that tells, the window stays where it is.
-void CentreFrameOn(_XDisplay* display, int screen, unsigned long window, const DesktopRect& area,
+void CentreFrameOn(void* xDisplay, int screen, unsigned long window, const DesktopRect& area,
                    void (*pause)());
 
 // A fixed-size top-level window with a title bar and a close box, and nothing else to offer:
 // no minimise, maximise or resize (_MOTIF_WM_HINTS). The manager reads these when it takes the
 // window over, so they must be set before it is mapped.
-void SetFixedWindowHints(_XDisplay* display, unsigned long window);
+void SetFixedWindowHints(void* xDisplay, unsigned long window);
 // WM_CLASS with the same text as instance and class, as desktop files match it.
-void SetWindowClass(_XDisplay* display, unsigned long window, const char* name);
+void SetWindowClass(void* xDisplay, unsigned long window, const char* name);
+
+// Asks the window manager, before the window is mapped, to show it over the whole of the
+// monitor it is placed on, without a frame (_NET_WM_STATE_FULLSCREEN).
+void MarkX11Fullscreen(void* xDisplay, unsigned long window);
