@@ -535,6 +535,26 @@ TEST_F(Monitors, AnotherClientsChoiceOfAnInstancesOwnModeStays) {
     }
 }
 
+// Another client sets the primary to another mode and then to the program's own again: that is
+// its choice too, and stays at the program's end.
+TEST_F(Monitors, AnotherClientsSetBackToTheProgramsModeStays) {
+    for (End end : {End::Escape, End::Sigkill}) {
+        SCOPED_TRACE(Name(end));
+        Instance instance;
+        OpenFullscreen(&instance, kSizeA);
+        if (HasFatalFailure()) return;
+        const std::string mode = Hex(user::PrimaryMonitor().modeId);
+        ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", "1920x1080"}));
+        ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", mode}));
+        const std::string expected = user::MonitorLayout();
+        EndInstance(&instance, end);
+        EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n" << expected;
+        EXPECT_FALSE(RecordLeft());
+        user::Xrandr(rig_);
+        DeleteRecord();
+    }
+}
+
 // A goes fullscreen, another client changes the monitors, B goes fullscreen, and both end in
 // either order. When the change re-modes the primary and then sets A's mode again, B found the
 // other client's mode, not A's, and that stays. When the change moves the other monitor, A sees
