@@ -85,6 +85,11 @@ void FollowMonitors() {
     const MonitorEvents events = TakeMonitorEvents(
         state.monitorSwitch.changes, state.monitorSwitch.randrEvents, state.monitorSwitch.ours);
     if (events.record && state.monitorSwitch.switchConnection) FollowOurEntry();
+    if (events.claimLost && state.monitorSwitch.switchConnection) {
+        // Whatever the other client chose stays, also when the record no longer holds us.
+        state.monitorSwitch.ours.mode = 0;
+        WatchModeSwitch(X11DisplayName(state.monitorSwitch.changes), state.monitorSwitch.ours);
+    }
     if (!events.monitors) return;
     DisplayConfig now;
     if (!ReadDisplayConfig(state.monitorSwitch.changes, &now) || now.primary < 0) return;

@@ -393,40 +393,52 @@ bool ReadModeSwitch(void* xDisplay, ModeSwitch* ours) {
 MonitorEvents TakeMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours) {
     Display* display = static_cast<Display*>(xDisplay);
     MonitorEvents events;
-    bool ourCrtc = false;
+    // A set of our CRTC to a mode that is neither ours nor none, and that no change of the
+    // record has followed yet. Instances set and record under one grab, so under our grab one
+    // that is still unfollowed is another client's. A CRTC turned off, or shown in our mode
+    // again, is no choice against ours: xrandr turns CRTCs off and on around a screen resize.
+    bool unrecorded = false;
     const auto take = [&] {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == PropertyNotify) {
-                events.record = events.record || event.xproperty.atom == RecordAtom(display);
+                if (event.xproperty.atom != RecordAtom(display)) continue;
+                events.record = true;
+                unrecorded = false;
             } else if (event.type == randrEvents + RRScreenChangeNotify) {
                 events.monitors = true;
             } else if (event.type == randrEvents + RRNotify &&
                        reinterpret_cast<XRRNotifyEvent&>(event).subtype == RRNotify_CrtcChange) {
                 events.monitors = true;
                 const auto& change = reinterpret_cast<XRRCrtcChangeNotifyEvent&>(event);
-                ourCrtc = ourCrtc || long(change.crtc) == ours.crtc;
+                if (long(change.crtc) == ours.crtc && change.mode != None &&
+                    long(change.mode) != ours.mode)
+                    unrecorded = true;
             }
         }
     };
     take();
-    if (!events.monitors || ourCrtc || ours.crtc == 0) return events;
+    if (!events.monitors || ours.crtc == 0 || ours.mode == 0) return events;
     // Under the grab, with every event of a set before it queued, none can be missed.
     XErrorTrap trap(display);
     ServerGrab grab(display);
     XSync(display, False);
     take();
-    if (ourCrtc) return events;
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
     if (!resources) return events;
     Switches switches = ReadSwitches(display);
-    if (XRRCrtcInfo* now = CrtcInfo(display, trap, resources, ours.crtc)) {
-        if (KeepModeSwitchStamp(&switches, ours.token, long(now->mode), long(now->timestamp)))
-            WriteSwitches(display, switches);
+    bool changed = false;
+    if (unrecorded) {
+        events.claimLost = true;
+        changed = LoseModeSwitchClaims(&switches, ours.crtc);
+    } else if (XRRCrtcInfo* now = CrtcInfo(display, trap, resources, ours.crtc)) {
+        // Nothing but our own mode was set on our CRTC: the screen's new stamp is ours too.
+        changed = KeepModeSwitchStamp(&switches, ours.token, long(now->mode), long(now->timestamp));
         XRRFreeCrtcInfo(now);
     }
+    if (changed) WriteSwitches(display, switches);
     XRRFreeScreenResources(resources);
     return events;
 }

@@ -94,14 +94,19 @@ void* OpenMonitorWatch(const char* displayName, int* randrEvents);
 
 // What TakeMonitorEvents found among the events queued on its connection.
 struct MonitorEvents {
-    bool monitors = false; // XRandR's: a CRTC or the screen changed
-    bool record = false;   // the record of switches changed
+    bool monitors = false;  // XRandR's: a CRTC or the screen changed
+    bool record = false;    // the record of switches changed
+    bool claimLost = false; // another client set ours's CRTC: our switch is no longer ours
 };
 
 // Takes the events queued on display, a connection that selected XRandR's screen and CRTC
-// events (first event code randrEvents) and the root's property changes. When monitors were set
-// but not ours's CRTC, and our switch is the latest of its CRTC and still shows, its entry takes
-// the screen's new configuration timestamp, under the grab that made sure no event was missed.
+// events (first event code randrEvents) and the root's property changes, and decides under a
+// grab that made sure no event was missed. When another client set ours's CRTC to a mode other
+// than ours (a set that no change of the record followed: instances record under the grab of
+// their set), every switch of that CRTC loses its claim in the record, and claimLost tells the
+// caller to drop its own. When nothing but our mode was set there (the CRTC turned off and on
+// again, or other monitors set), and our switch is the latest of its CRTC and still shows, its
+// entry takes the screen's new configuration timestamp.
 MonitorEvents TakeMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours);
 
 // Undoes our switch as the header describes, shrinking the screen back as far as the monitors

@@ -121,6 +121,14 @@ bool KeepModeSwitchStamp(ModeSwitches* switches, long token, long shownMode, lon
     return true;
 }
 
+bool LoseModeSwitchClaims(ModeSwitches* switches, long crtc) {
+    bool changed = false;
+    for (int i = 0; i < switches->count; ++i)
+        changed = changed || (switches->at[i].crtc == crtc && switches->at[i].mode != 0);
+    Disown(switches, crtc, switches->count);
+    return changed;
+}
+
 int FindModeSwitch(const ModeSwitches& switches, long token) {
     for (int i = 0; i < switches.count; ++i)
         if (switches.at[i].token == token) return i;

@@ -64,10 +64,15 @@ long EndModeSwitch(ModeSwitches* switches, int i, long shownMode);
 // that switch no longer shows anything of its own.
 void NoteModeGivenBack(ModeSwitches* switches, const ModeSwitch& ended, bool shown, long stamp);
 
-// Another monitor was set, and the switch with this token has seen that its own CRTC was not:
-// when it is the latest of its CRTC and still shows (shownMode), its stamp becomes stamp, so
-// that the next switch there still begins from it. True when the entry changed.
+// Monitors were set, and the switch with this token has seen that its own CRTC got no mode but
+// its own: when it is the latest of its CRTC and still shows (shownMode), its stamp becomes stamp,
+// so that the next switch there still begins from it. True when the entry changed.
 bool KeepModeSwitchStamp(ModeSwitches* switches, long token, long shownMode, long stamp);
+
+// Another client has set crtc, seen by a running switcher there: every switch of that CRTC
+// loses its claim (mode 0), so that no end changes what that client chose, even when it chose
+// an instance's own mode again. True when an entry changed.
+bool LoseModeSwitchClaims(ModeSwitches* switches, long crtc);
 
 // The index of the switch with this token, -1 when none.
 int FindModeSwitch(const ModeSwitches& switches, long token);

@@ -51,13 +51,15 @@ struct FakeScreen {
 };
 
 // Steps: "A+1280" instance A switches to 1280; "A-" A's switch ends; "x1280" another client
-// sets the CRTC to 1280 (whatever it showed); "O" another client sets another CRTC, and the
+// sets the CRTC to 1280 (whatever it showed), "X1280" the same seen by the running instances;
+// "O" another client sets another CRTC, and the
 // running instances see that theirs was not; "o" the same unseen (the instances were stopped).
 void RunSteps(FakeScreen* screen, const std::string& steps) {
     std::istringstream in(steps);
     for (std::string step; in >> step;) {
-        if (step[0] == 'x') {
+        if (step[0] == 'x' || step[0] == 'X') {
             screen->Set(std::stol(step.substr(1)));
+            if (step[0] == 'X') LoseModeSwitchClaims(&screen->record, kCrtc);
         } else if (step == "o") {
             ++screen->stamp;
         } else if (step == "O") {
@@ -110,6 +112,13 @@ TEST(ModeSwitchRecord, EndsLeaveWhatTheRulesSay) {
         {"A+1280 x1600 x1280 B+1024 A- B-", 1280},
         {"A+1280 x1600 x1280 B+1024 B- A-", 1280},
         {"A+1280 x1280 B+1024 A- B-", 1280}, // a set that changes nothing is a set too
+        // another client re-modes the primary and sets the running instance's own mode again:
+        // seen by the instances, their claims are gone
+        {"A+1280 X1600 X1280 A-", 1280},
+        {"A+1280 B+1024 X1600 X1024 B- A-", 1024},
+        {"A+1280 B+1024 X1600 X1024 A- B-", 1024},
+        // unseen (the instances were stopped) it looks like nothing happened
+        {"A+1280 x1600 x1280 A-", kDesktop},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);

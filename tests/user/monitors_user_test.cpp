@@ -535,30 +535,58 @@ TEST_F(Monitors, AnotherClientsChoiceOfAnInstancesOwnModeStays) {
     }
 }
 
+// Another client sets the primary to another mode and then to the program's own again: that is
+// its choice too, and stays at the program's end.
+TEST_F(Monitors, AnotherClientsSetBackToTheProgramsModeStays) {
+    for (End end : {End::Escape, End::Sigkill}) {
+        SCOPED_TRACE(Name(end));
+        Instance instance;
+        OpenFullscreen(&instance, kSizeA);
+        if (HasFatalFailure()) return;
+        const std::string mode = Hex(user::PrimaryMonitor().modeId);
+        ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", "1920x1080"}));
+        ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", mode}));
+        const std::string expected = user::MonitorLayout();
+        EndInstance(&instance, end);
+        EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n" << expected;
+        EXPECT_FALSE(RecordLeft());
+        user::Xrandr(rig_);
+        DeleteRecord();
+    }
+}
+
 // A goes fullscreen, another client changes the monitors, B goes fullscreen, and both end in
 // either order. When the change re-modes the primary and then sets A's mode again, B found the
-// other client's mode, not A's, and that stays. When the change moves the other monitor, A sees
-// that its own was not set, so B still began from A's switch, and the primary comes back from
-// before A, with the move kept.
+// other client's mode, not A's, and that stays. When the change moves the other monitor or
+// turns it off, A sees that its own got no other mode, so B still began from A's switch, and
+// the primary comes back from before A, with the change kept.
 TEST_F(Monitors, ChangesBetweenTwoInstancesSwitchesAreTheOtherClients) {
-    const std::vector<std::string> move = {"--output", "DUMMY1", "--pos", "0x200"};
-    const std::string afterMove = LayoutAfter({move});
-    for (bool primary : {true, false}) {
+    using Steps = std::vector<std::vector<std::string>>;
+    const struct {
+        const char* what;
+        Steps change; // "A" stands for A's mode
+        bool primary; // the change re-modes the primary: it stays as the change left it
+    } cases[] = {
+        {"the primary re-moded to A's mode",
+         {{"--output", "DUMMY0", "--mode", "1600x900_60"}, {"--output", "DUMMY0", "--mode", "A"}},
+         true},
+        {"the other monitor moved", {{"--output", "DUMMY1", "--pos", "0x200"}}, false},
+        // xrandr turns the primary off and on again, at another place, to shrink the screen
+        {"the other monitor off", {{"--output", "DUMMY1", "--off"}}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string afterChange = c.primary ? "" : LayoutAfter(c.change);
         for (bool firstEndsFirst : {true, false}) {
-            SCOPED_TRACE(std::string(primary ? "the primary re-moded to A's mode"
-                                             : "the other monitor moved") +
-                         (firstEndsFirst ? ", A first" : ", B first"));
+            SCOPED_TRACE(std::string(c.what) + (firstEndsFirst ? ", A first" : ", B first"));
             Instance a, b;
             OpenFullscreen(&a, kSizeA);
             if (HasFatalFailure()) return;
             const std::string modeOfA = Hex(user::PrimaryMonitor().modeId);
-            if (primary) {
-                ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", "1600x900_60"}));
-                ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", modeOfA}));
-            } else {
-                ASSERT_TRUE(user::Xrandr(move));
+            for (std::vector<std::string> step : c.change) {
+                std::replace(step.begin(), step.end(), std::string("A"), modeOfA);
+                ASSERT_TRUE(user::Xrandr(step));
             }
-            const std::string expected = primary ? user::MonitorLayout() : afterMove;
+            const std::string expected = c.primary ? user::MonitorLayout() : afterChange;
             OpenFullscreen(&b, kSizeB);
             if (HasFatalFailure()) return;
             EndInstance(firstEndsFirst ? &a : &b, End::Escape);
