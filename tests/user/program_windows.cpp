@@ -227,9 +227,11 @@ WindowId OpenResolutionList(WindowId dialog) {
             if (std::find(before.begin(), before.end(), w) == before.end()) list = w;
         return list != 0;
     };
+    // Each wait twice the last: on a loaded machine the list can be slow to show, and a click
+    // while it is on its way closes it again.
     for (int click = 0; click < 3 && !list; ++click) {
         ClickControl(dialog, Control::Combo);
-        WaitFor(opened, 3);
+        WaitFor(opened, 3 << click);
     }
     return list;
 }

@@ -136,9 +136,11 @@ TEST(Wayland, FullscreenAtASmallerModeShowsTheWholePictureOnTheOutput) {
     ASSERT_TRUE(user::WaitFor([&] { return ShowsListClosed(list); }, 30))
         << "no closed list drawn; " << user::Describe(program);
     bool opened = false;
+    // Each wait twice the last: on a loaded machine the list can be slow to show, and a click
+    // while it is on its way closes it again.
     for (int click = 0; click < 3 && !opened; ++click) {
         clickControl(user::Control::Combo);
-        opened = user::WaitFor([&] { return ShowsListOpen(list); }, 5);
+        opened = user::WaitFor([&] { return ShowsListOpen(list); }, 5 << click);
     }
     ASSERT_TRUE(opened) << "no list opened; " << user::Describe(program);
     for (auto s = preselected; s < chosen; ++s)
