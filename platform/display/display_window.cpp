@@ -80,19 +80,28 @@ void FollowOurEntry() {
     }
 }
 
-void FollowMonitors() {
-    if (!state.monitorSwitch.changes || !X11EventsPending(state.monitorSwitch.changes)) return;
-    const MonitorEvents events = TakeMonitorEvents(
-        state.monitorSwitch.changes, state.monitorSwitch.randrEvents, state.monitorSwitch.ours);
-    if (events.record && state.monitorSwitch.switchConnection) FollowOurEntry();
-    if (events.claimLost && state.monitorSwitch.switchConnection) {
+// What the record and another client's sets did to our entry.
+void FollowSwitchEvents(const MonitorEvents& events) {
+    MonitorSwitch& m = state.monitorSwitch;
+    if (!m.switchConnection) return;
+    if (events.record) FollowOurEntry();
+    if (events.claimLost) {
         // Whatever the other client chose stays, also when the record no longer holds us.
-        state.monitorSwitch.ours.mode = 0;
-        WatchModeSwitch(X11DisplayName(state.monitorSwitch.changes), state.monitorSwitch.ours);
+        m.ours.mode = 0;
+        WatchModeSwitch(X11DisplayName(m.changes), m.ours);
     }
+}
+
+void FollowMonitors() {
+    MonitorSwitch& m = state.monitorSwitch;
+    if (!m.changes || !X11EventsPending(m.changes)) return;
+    MonitorEvents events;
+    ReadMonitorEvents(m.changes, m.randrEvents, m.ours, &events);
+    if (events.monitors) DecideMonitorEvents(m.changes, m.randrEvents, m.ours, &events);
+    FollowSwitchEvents(events);
     if (!events.monitors) return;
     DisplayConfig now;
-    if (!ReadDisplayConfig(state.monitorSwitch.changes, &now) || now.primary < 0) return;
+    if (!ReadDisplayConfig(m.changes, &now) || now.primary < 0) return;
     // A nested server resized with its host window (Xephyr) has the new screen at once, but its
     // CRTC only once a client asks it to probe: the view keeps to what the screen still holds.
     const CrtcConfig& primary = now.crtcs[now.primary];
@@ -108,9 +117,15 @@ void FollowMonitors() {
         SDL_SetWindowSize(state.window, right - left, bottom - top);
 }
 
+// A set by another client just before our end, still unread, is theirs all the same.
 void StopFollowingMonitors() {
-    if (state.monitorSwitch.changes) CloseX11Display(state.monitorSwitch.changes);
-    state.monitorSwitch.changes = nullptr;
+    MonitorSwitch& m = state.monitorSwitch;
+    if (!m.changes) return;
+    MonitorEvents events;
+    DecideMonitorEvents(m.changes, m.randrEvents, m.ours, &events);
+    FollowSwitchEvents(events);
+    CloseX11Display(m.changes);
+    m.changes = nullptr;
 }
 
 void MakeCurrent(TGraphics*) {

@@ -390,48 +390,49 @@ bool ReadModeSwitch(void* xDisplay, ModeSwitch* ours) {
     return true;
 }
 
-MonitorEvents TakeMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours) {
+void ReadMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours,
+                       MonitorEvents* events) {
     Display* display = static_cast<Display*>(xDisplay);
-    MonitorEvents events;
-    // A set of our CRTC to a mode that is neither ours nor none, and that no change of the
-    // record has followed yet. Instances set and record under one grab, so under our grab one
-    // that is still unfollowed is another client's. A CRTC turned off, or shown in our mode
-    // again, is no choice against ours: xrandr turns CRTCs off and on around a screen resize.
-    bool unrecorded = false;
-    const auto take = [&] {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == PropertyNotify) {
-                if (event.xproperty.atom != RecordAtom(display)) continue;
-                events.record = true;
-                unrecorded = false;
-            } else if (event.type == randrEvents + RRScreenChangeNotify) {
-                events.monitors = true;
-            } else if (event.type == randrEvents + RRNotify &&
-                       reinterpret_cast<XRRNotifyEvent&>(event).subtype == RRNotify_CrtcChange) {
-                events.monitors = true;
-                const auto& change = reinterpret_cast<XRRCrtcChangeNotifyEvent&>(event);
-                if (long(change.crtc) == ours.crtc && change.mode != None &&
-                    long(change.mode) != ours.mode)
-                    unrecorded = true;
-            }
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == PropertyNotify) {
+            if (event.xproperty.atom != RecordAtom(display)) continue;
+            events->record = true;
+            events->unrecorded = false;
+        } else if (event.type == randrEvents + RRScreenChangeNotify) {
+            events->monitors = true;
+        } else if (event.type == randrEvents + RRNotify &&
+                   reinterpret_cast<XRRNotifyEvent&>(event).subtype == RRNotify_CrtcChange) {
+            events->monitors = true;
+            // A CRTC turned off, or shown in our mode again, is no choice against ours: xrandr
+            // turns CRTCs off and on around a screen resize.
+            const auto& change = reinterpret_cast<XRRCrtcChangeNotifyEvent&>(event);
+            if (long(change.crtc) == ours.crtc && change.mode != None &&
+                long(change.mode) != ours.mode)
+                events->unrecorded = true;
         }
-    };
-    take();
-    if (!events.monitors || ours.crtc == 0 || ours.mode == 0) return events;
-    // Under the grab, with every event of a set before it queued, none can be missed.
+    }
+}
+
+void DecideMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours,
+                         MonitorEvents* events) {
+    if (ours.crtc == 0 || ours.mode == 0) return;
+    Display* display = static_cast<Display*>(xDisplay);
+    // Under the grab, with every event of a set before it queued, none can be missed; instances
+    // set and record under one grab, so a set that is still unrecorded now is another client's.
     XErrorTrap trap(display);
     ServerGrab grab(display);
     XSync(display, False);
-    take();
+    ReadMonitorEvents(display, randrEvents, ours, events);
+    if (!events->monitors) return;
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-    if (!resources) return events;
+    if (!resources) return;
     Switches switches = ReadSwitches(display);
     bool changed = false;
-    if (unrecorded) {
-        events.claimLost = true;
+    if (events->unrecorded) {
+        events->claimLost = true;
         changed = LoseModeSwitchClaims(&switches, ours.crtc);
     } else if (XRRCrtcInfo* now = CrtcInfo(display, trap, resources, ours.crtc)) {
         // Nothing but our own mode was set on our CRTC: the screen's new stamp is ours too.
@@ -440,7 +441,6 @@ MonitorEvents TakeMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitc
     }
     if (changed) WriteSwitches(display, switches);
     XRRFreeScreenResources(resources);
-    return events;
 }
 
 bool UndoPrimaryMode(void* xDisplay, const ModeSwitch& ours) {

@@ -88,26 +88,35 @@ SwitchResult SwitchPrimaryMode(void* xDisplay, const DisplayConfig& config, unsi
 bool ReadModeSwitch(void* xDisplay, ModeSwitch* ours);
 
 // A connection of its own to the display named that hears XRandR's screen and CRTC changes and
-// the root window's property changes (the record's), for TakeMonitorEvents; *randrEvents gets
+// the root window's property changes (the record's), for ReadMonitorEvents; *randrEvents gets
 // XRandR's first event code. nullptr without a server or without XRandR.
 void* OpenMonitorWatch(const char* displayName, int* randrEvents);
 
-// What TakeMonitorEvents found among the events queued on its connection.
+// What the events read from a monitor watch said, until DecideMonitorEvents takes them.
 struct MonitorEvents {
     bool monitors = false;  // XRandR's: a CRTC or the screen changed
     bool record = false;    // the record of switches changed
     bool claimLost = false; // another client set ours's CRTC: our switch is no longer ours
+    // A set of ours's CRTC to a mode other than ours that no change of the record followed yet.
+    bool unrecorded = false;
 };
 
-// Takes the events queued on display, a connection that selected XRandR's screen and CRTC
-// events (first event code randrEvents) and the root's property changes, and decides under a
-// grab that made sure no event was missed. When another client set ours's CRTC to a mode other
-// than ours (a set that no change of the record followed: instances record under the grab of
-// their set), every switch of that CRTC loses its claim in the record, and claimLost tells the
-// caller to drop its own. When nothing but our mode was set there (the CRTC turned off and on
-// again, or other monitors set), and our switch is the latest of its CRTC and still shows, its
-// entry takes the screen's new configuration timestamp.
-MonitorEvents TakeMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours);
+// Reads the events queued on display, a connection that selected XRandR's screen and CRTC
+// events (first event code randrEvents) and the root's property changes, into *events, and
+// decides nothing: a connection that only waits reads them as they come, so that its queue
+// does not grow.
+void ReadMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours,
+                       MonitorEvents* events);
+
+// Reads, under a grab, every event of a change made until now into *events, and decides on
+// what it holds when a CRTC or the screen changed; nothing while ours holds no switch. When another
+// client set ours's CRTC to a mode other than ours (a set that no change of the record followed:
+// instances record under the grab of their set), every switch of that CRTC loses its claim in the
+// record, and claimLost tells the caller to drop its own. When nothing but our mode was set there
+// (the CRTC turned off and on again, or other monitors set), and our switch is the latest of its
+// CRTC and still shows, its entry takes the screen's new configuration timestamp.
+void DecideMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours,
+                         MonitorEvents* events);
 
 // Undoes our switch as the header describes, shrinking the screen back as far as the monitors
 // lit now allow where the switch grew it, and removes it from the record. When the record does

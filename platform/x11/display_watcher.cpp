@@ -137,11 +137,34 @@ bool StartWatcher() {
     return true;
 }
 
-// The watcher writes nothing: its end readable or hung up means it is gone.
+// The watcher writes only its word that it is ready: its end readable with anything else, or
+// hung up, means it is gone.
 bool WatcherGone() {
     if (watcher.socket < 0) return true;
+    for (;;) {
+        char ready[16];
+        const ssize_t n = recv(watcher.socket, ready, sizeof ready, MSG_DONTWAIT);
+        if (n > 0 || (n < 0 && errno == EINTR)) continue;
+        return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+}
+
+// A new watcher hears the server's events from its word on, so waiting for it before the
+// switch leaves no change after the switch unheard, however soon the program is killed. One
+// that is slow to start only misses what the program itself sees while it runs.
+void AwaitWatcher() {
+    constexpr int kReadyWaitMs = 2000;
     pollfd fd = {watcher.socket, POLLIN, 0};
-    return poll(&fd, 1, 0) > 0;
+    char ready;
+    if (poll(&fd, 1, kReadyWaitMs) > 0) recv(watcher.socket, &ready, 1, MSG_DONTWAIT);
+}
+
+// Hands the held switch to the watcher, starting one when none runs.
+void SendHeld() {
+    if (!WatcherGone())
+        Send(watcher.held);
+    else if (StartWatcher() && Send(watcher.held))
+        AwaitWatcher();
 }
 
 // A server that is gone needs nothing undone.
@@ -158,11 +181,11 @@ void WatchModeSwitch(const char* displayName, const ModeSwitch& ours) {
                  sizeof watcher.held.displayName - 1);
     watcher.held.ours = ours;
     watcher.holding = true;
-    if (!WatcherGone() || StartWatcher()) Send(watcher.held);
+    SendHeld();
 }
 
 void KeepModeSwitchWatched() {
-    if (watcher.holding && WatcherGone() && StartWatcher()) Send(watcher.held);
+    if (watcher.holding && WatcherGone()) SendHeld();
 }
 
 void ReleaseModeSwitch() {
@@ -174,20 +197,41 @@ int RunDisplayWatcher(int fd) {
     std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(OnServerLost);
     Display* display = nullptr;
+    int randrEvents = 0;
+    MonitorEvents events; // what the server said since we connected
     Message message, held;
     bool holding = false;
-    while (ReadMessage(fd, &message)) {
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {display ? ConnectionNumber(display) : -1, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        // Events are read as they come, so that the queue stays short, and with the entry as
+        // the program last handed it.
+        if (fds[1].revents) ReadMonitorEvents(display, randrEvents, held.ours, &events);
+        if (!fds[0].revents) continue;
+        if (!ReadMessage(fd, &message)) break; // the program has ended
         holding = message.kind == Kind::kWatch;
         if (!holding) continue;
         // Connected while the program still runs, so the undo does not depend on connecting
-        // after it.
+        // after it, and hearing every change from the word that we are ready.
         if (!display || std::strcmp(message.displayName, held.displayName) != 0) {
             if (display) XCloseDisplay(display);
-            display = XOpenDisplay(message.displayName);
+            display = static_cast<Display*>(OpenMonitorWatch(message.displayName, &randrEvents));
+            events = MonitorEvents{};
+            if (display) XSync(display, False);
+            const char ready = 'R';
+            send(fd, &ready, 1, MSG_NOSIGNAL);
         }
         held = message;
     }
-    if (holding && display) UndoPrimaryMode(display, held.ours);
+    if (holding && display) {
+        // A set by another client that the program had no time to see is theirs all the same.
+        DecideMonitorEvents(display, randrEvents, held.ours, &events);
+        if (events.claimLost) held.ours.mode = 0;
+        UndoPrimaryMode(display, held.ours);
+    }
     if (display) XCloseDisplay(display);
     return 0;
 }

@@ -4,13 +4,15 @@
 // program ends: a crash or SIGKILL included, which the program itself cannot catch. It is the
 // executable "gravity-watch" beside the program's own, started when the program first switches
 // a mode, in a session of its own, so that a signal to the program's process group or a search
-// for the program's name does not reach it. It only waits on a socket: the program hands it the
-// switch it holds (its entry of the record, mode_switch_record.h), again whenever that entry
-// changes,, and says so once it has undone that itself. When the socket closes while a switch is
-// still held (the program has ended, in whatever way), the watcher undoes it through an X
-// connection of its own, with the same rules as the program, and ends. Should the watcher die
-// first, the program starts another one at its next frame. It does not switch modes, and it is not
-// needed for the program's own ends.
+// for the program's name does not reach it. It waits on a socket and on XRandR's events: the
+// program hands it the switch it holds (its entry of the record, mode_switch_record.h), again
+// whenever that entry changes, and says so once it has undone that itself. The program waits
+// for a new watcher's word that it hears the server before it goes on, so a change that another
+// client makes after the switch is heard even when the program dies before it sees it. When the
+// socket closes while a switch is still held (the program has ended, in whatever way), the
+// watcher undoes it through its X connection, with the same rules as the program, and ends.
+// Should the watcher die first, the program starts another one at its next frame. It does not
+// switch modes, and it is not needed for the program's own ends.
 
 struct ModeSwitch;
 

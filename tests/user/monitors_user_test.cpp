@@ -536,18 +536,24 @@ TEST_F(Monitors, AnotherClientsChoiceOfAnInstancesOwnModeStays) {
 }
 
 // Another client sets the primary to another mode and then to the program's own again: that is
-// its choice too, and stays at the program's end.
+// its choice too, and stays at the program's end: also at a kill right after it, which the
+// program, stopped all the while, never saw.
 TEST_F(Monitors, AnotherClientsSetBackToTheProgramsModeStays) {
-    for (End end : {End::Escape, End::Sigkill}) {
-        SCOPED_TRACE(Name(end));
+    const struct {
+        End end;
+        bool stopped;
+    } cases[] = {{End::Escape, false}, {End::Sigkill, false}, {End::Sigkill, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(Name(c.end)) + (c.stopped ? ", stopped" : ""));
         Instance instance;
         OpenFullscreen(&instance, kSizeA);
         if (HasFatalFailure()) return;
+        if (c.stopped) kill(instance.program.pid, SIGSTOP);
         const std::string mode = Hex(user::PrimaryMonitor().modeId);
         ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", "1920x1080"}));
         ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", mode}));
         const std::string expected = user::MonitorLayout();
-        EndInstance(&instance, end);
+        EndInstance(&instance, c.end);
         EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n" << expected;
         EXPECT_FALSE(RecordLeft());
         user::Xrandr(rig_);
