@@ -109,12 +109,13 @@ void ReadMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours,
                        MonitorEvents* events);
 
 // Reads, under a grab, every event of a change made until now into *events, and decides on
-// what it holds when a CRTC or the screen changed; nothing while ours holds no switch. When another
-// client set ours's CRTC to a mode other than ours (a set that no change of the record followed:
-// instances record under the grab of their set), every switch of that CRTC loses its claim in the
-// record, and claimLost tells the caller to drop its own. When nothing but our mode was set there
-// (the CRTC turned off and on again, or other monitors set), and our switch is the latest of its
-// CRTC and still shows, its entry takes the screen's new configuration timestamp.
+// what it holds when a CRTC or the screen changed; nothing while ours holds no switch. When
+// another client set ours's CRTC to a mode other than ours (a set that no change of the record
+// followed: instances record under the grab of their set), every switch of that CRTC loses its
+// claim in the record, and claimLost tells the caller to drop its own. When nothing but our
+// mode was set there (the CRTC turned off and on again, or other monitors set), and our switch
+// is the latest of its CRTC and still shows, its entry takes the screen's new configuration
+// timestamp.
 void DecideMonitorEvents(void* xDisplay, int randrEvents, const ModeSwitch& ours,
                          MonitorEvents* events);
 
