@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // After gtest: Xlib defines None and Bool.
@@ -296,6 +297,26 @@ bool Alive(pid_t pid) {
     return !fields.empty() && fields[0] != "Z";
 }
 
+// Stops the program, but not while it holds the server (it grabs it to read the monitors'
+// events): stopped there, it would hold every other client, the test's own included.
+void StopOutsideAGrab(pid_t program) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        kill(program, SIGSTOP);
+        ASSERT_TRUE(user::WaitFor(
+            [&] {
+                const std::vector<std::string> fields = StatFields(program);
+                return !fields.empty() && fields[0] == "T";
+            },
+            5))
+            << "the program does not stop";
+        user::Program probe = user::Launch({"/usr/bin/xrandr", "--current"});
+        if (user::WaitExit(probe, 1)) return;
+        kill(program, SIGCONT);
+        usleep(20 * 1000);
+    }
+    FAIL() << "the program holds the server whenever it stops";
+}
+
 pid_t WaitWatcherOf(pid_t program) {
     pid_t watcher = 0;
     user::WaitFor([&] { return (watcher = WatcherOf(program)) != 0; }, 5);
@@ -548,7 +569,8 @@ TEST_F(Monitors, AnotherClientsSetBackToTheProgramsModeStays) {
         Instance instance;
         OpenFullscreen(&instance, kSizeA);
         if (HasFatalFailure()) return;
-        if (c.stopped) kill(instance.program.pid, SIGSTOP);
+        if (c.stopped) StopOutsideAGrab(instance.program.pid);
+        if (HasFatalFailure()) return;
         const std::string mode = Hex(user::PrimaryMonitor().modeId);
         ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", "1920x1080"}));
         ASSERT_TRUE(user::Xrandr({"--output", "DUMMY0", "--mode", mode}));
