@@ -52,8 +52,8 @@ struct FakeScreen {
 
 // Steps: "A+1280" instance A switches to 1280; "A-" A's switch ends; "x1280" another client
 // sets the CRTC to 1280 (whatever it showed), "X1280" the same seen by the running instances;
-// "O" another client sets another CRTC, and the
-// running instances see that theirs was not; "o" the same unseen (the instances were stopped).
+// "O" another client sets another CRTC, and the running instances see that theirs was not; "o"
+// the same unseen (the instances were stopped).
 void RunSteps(FakeScreen* screen, const std::string& steps) {
     std::istringstream in(steps);
     for (std::string step; in >> step;) {
