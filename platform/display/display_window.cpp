@@ -274,17 +274,12 @@ const bool resetAdded = AddResetStep(ResetDisplayWindow);
 } // namespace
 
 bool StartVideo() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");                 // the ending signals are ours
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the ending signals are ours
+    // The view goes on the X display that the dialog used, whatever SDL_VIDEODRIVER asks for.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         video.error = std::string("cannot open the X display (") + SDL_GetError() + ")";
-        return false;
-    }
-    // Without a display SDL falls back to drivers that show nothing.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        video.error = "cannot open the X display (no display found)";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     video.error.clear();

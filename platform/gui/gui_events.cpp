@@ -7,6 +7,7 @@
 #include "x11_connection.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -45,6 +46,12 @@ void OnTerminateFd(int fd, void*) {
     // The descriptor stays readable; one request is enough.
     Fl::remove_fd(fd);
     QueueEvent(EVENT_APPTERMINATE, nullptr);
+    // An open drop-down list runs a loop of its own, holding the pointer, until it closes: close
+    // it as Escape does, and the request is handed out next.
+    if (Fl_Window* holder = Fl::grab()) {
+        Fl::e_keysym = FL_Escape;
+        Fl::handle(FL_KEYBOARD, holder);
+    }
 }
 
 void OnTimer(void* data) {

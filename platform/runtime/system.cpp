@@ -34,6 +34,20 @@ void OnTerminateSignal(int) {
     errno = saved;
 }
 
+// A launcher may start us with standard input, output or error closed. The next file or X
+// connection would then get that number, and a line meant for stderr would go into it.
+void OpenClosedStandardFiles() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number: fd itself, as the ones below it are open by now.
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened > fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
 std::string ExecutablePath(const char* argv0) {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -45,6 +59,7 @@ std::string ExecutablePath(const char* argv0) {
 } // namespace
 
 void StartSystem(const char* argv0) {
+    OpenClosedStandardFiles();
     const std::string appFile = ExecutablePath(argv0);
     size_t slash = appFile.rfind('/');
     const std::string appDir =
@@ -66,6 +81,8 @@ void StartSystem(const char* argv0) {
     action.sa_flags = SA_RESTART;
     for (int signal : kEndSignals)
         sigaction(signal, &action, nullptr);
+    // A stderr that nobody reads any more loses the line; the program goes on.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void AppName(const char* name) {

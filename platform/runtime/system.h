@@ -2,8 +2,10 @@
 
 #include <string>
 
-// The runtime's start (StartPlatform runs it): makes the executable's folder the working
-// directory and turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into a close request.
+// The runtime's start (StartPlatform runs it, before anything opens a file or a connection):
+// opens /dev/null on whichever of the standard descriptors 0, 1 and 2 is closed, makes the
+// executable's folder the working directory, turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into a
+// close request and ignores SIGPIPE, so that a write to a closed pipe only fails.
 void StartSystem(const char* argv0);
 
 // The program's name, given before the platform starts: it begins every error line the platform

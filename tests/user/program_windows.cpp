@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace user {
@@ -219,14 +220,22 @@ std::ostream& operator<<(std::ostream& out, const Size& size) {
     return out << size.width << "x" << size.height;
 }
 
-WindowId OpenResolutionList(WindowId dialog) {
-    const std::vector<WindowId> before = PopupWindows();
-    WindowId list = 0;
-    auto opened = [&] {
+namespace {
+
+// The popup that was not among those before, once one shows.
+std::function<bool()> NewPopup(WindowId* list) {
+    return [before = PopupWindows(), list] {
         for (WindowId w : PopupWindows())
-            if (std::find(before.begin(), before.end(), w) == before.end()) list = w;
-        return list != 0;
+            if (std::find(before.begin(), before.end(), w) == before.end()) *list = w;
+        return *list != 0;
     };
+}
+
+} // namespace
+
+WindowId OpenResolutionList(WindowId dialog) {
+    WindowId list = 0;
+    const auto opened = NewPopup(&list);
     // Each wait twice the last: on a loaded machine the list can be slow to show, and a click
     // while it is on its way closes it again.
     for (int click = 0; click < 3 && !list; ++click) {
@@ -243,6 +252,23 @@ bool MoveInResolutionList(WindowId dialog, int steps, double seconds) {
         PressKey(steps > 0 ? XK_Down : XK_Up);
     PressKey(XK_Return);
     return WaitFor([&] { return !Shown(list); }, seconds);
+}
+
+WindowId HoldResolutionListOpen(WindowId dialog) {
+    WindowId list = 0;
+    const auto opened = NewPopup(&list);
+    const Rect client = ClientRect(dialog);
+    const Point combo = ControlCentre(Control::Combo);
+    MoveMouse(client.x + combo.x, client.y + combo.y);
+    ButtonEvent(1, true);
+    if (!WaitFor(opened, 5)) {
+        ButtonEvent(1, false);
+        return 0;
+    }
+    // Into the list, as a drag through its items goes.
+    const Rect shown = ClientRect(list);
+    MoveMouse(shown.x + shown.width / 2, shown.y + shown.height / 2);
+    return list;
 }
 
 } // namespace user

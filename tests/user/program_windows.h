@@ -83,6 +83,11 @@ std::vector<Size> ExpectedResolutions(Size* desktop = nullptr, const std::string
 // dialog took input is given again.
 WindowId OpenResolutionList(WindowId dialog);
 
+// Presses the first button on the list's box and keeps it held, with the pointer moved into the
+// list that opens, as a drag through its items goes; returns the list's window. When none opens,
+// the button is let go and 0 returned.
+WindowId HoldResolutionListOpen(WindowId dialog);
+
 // Opens the list, moves its highlight by `steps` items (down when positive, up when negative;
 // it stops at the list's ends), picks that item with Enter and waits for the list to close.
 // False when the list does not open and close again.

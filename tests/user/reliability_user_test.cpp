@@ -54,6 +54,13 @@ int StatusWithin(user::Program& program, double limit, double* seconds) {
 // of Mesa's heap and threads; on a busy two-core machine that alone can take about a second.
 // So a signal's end is only held to not hanging.
 constexpr double kCleanEndLimit = 5.0;
+// Where a user waits on it, as a logout does, the end must come at once: within a second of a
+// plain build's, and no later than the leak check's under the sanitizers.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double kPromptEndLimit = kCleanEndLimit;
+#else
+constexpr double kPromptEndLimit = 1.0;
+#endif
 
 // ---- termination signals ----
 
@@ -77,6 +84,33 @@ TEST(Signals, SigintSigtermSighupAndSigquitEndTheDialogAndTheViewWithStatusZero)
             << user::Describe(program) << ", " << seconds << " s after the signal";
         EXPECT_EQ(user::StderrBesidesEmptyList(program), "");
         EXPECT_TRUE(user::WaitFor([] { return user::FindWindows(user::kTitle).empty(); }, 5));
+    }
+}
+
+// An open drop-down list runs a loop of its own until it closes, and a logout must not wait on
+// it: with the list clicked open, and with the button still held on it as in a drag through
+// its items, each request to end ends the program within a second.
+TEST(Signals, SigtermSigintAndSighupEndTheDialogWhileItsListIsOpen) {
+    if (user::ExpectedResolutions().empty())
+        GTEST_SKIP() << "the list is empty on a display without 60 Hz modes (GD_XSERVER)";
+    for (bool held : {false, true}) {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::string(held ? "button held on the list" : "list clicked open") +
+                         ", signal " + std::to_string(signal));
+            user::Program program = user::Launch({GD_PROGRAM});
+            const user::WindowId dialog = user::WaitDialog(program);
+            ASSERT_NE(dialog, 0u) << user::Describe(program);
+            const user::WindowId list =
+                held ? user::HoldResolutionListOpen(dialog) : user::OpenResolutionList(dialog);
+            ASSERT_NE(list, 0u) << "the list did not open; " << user::Describe(program);
+
+            kill(program.pid, signal);
+            double seconds = 0;
+            EXPECT_EQ(StatusWithin(program, kPromptEndLimit, &seconds), 0)
+                << user::Describe(program) << ", " << seconds << " s after the signal";
+            if (held) user::ButtonEvent(1, false);
+            EXPECT_EQ(user::StderrBesidesEmptyList(program), "");
+        }
     }
 }
 
