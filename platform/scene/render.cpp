@@ -5,6 +5,7 @@
 #include "entity.h"
 #include "graphics_target.h"
 #include "mat4.h"
+#include "mesh_geometry.h"
 #include "opengl.h"
 #include "platform_reset.h"
 #include "render_shortcuts.h"
@@ -20,13 +21,6 @@ namespace {
 
 // Meshes without full-bright get this share of their colour: there are no lights.
 constexpr float kAmbient = 0.5f;
-
-struct Vertex {
-    float x, y, z, u, v;
-};
-
-// The cube's faces, six indices each; a sphere is drawn as one.
-constexpr int kMaxFaces = 6;
 
 struct Geometry {
     int key = 0; // sphere segments; 0 for the cube
@@ -81,98 +75,6 @@ int GeometryKey(const TEntity* mesh) {
     return mesh->shape == MeshShape::Cube ? 0 : mesh->segments;
 }
 
-// Faces are wound counterclockwise as seen from outside on our screen (x right, y up, +z
-// into it), which is how OpenGL sees them too once the view has flipped z.
-void AddQuad(std::vector<GLushort>& indices, int a, int b, int c, int d) {
-    for (int i : {a, b, c, a, c, d})
-        indices.push_back(GLushort(i));
-}
-
-void BuildCube(std::vector<Vertex>& vertices, std::vector<GLushort>& indices) {
-    // Outward normal n and the face's up u; right = n x u, as seen from outside.
-    static constexpr int kFaces[6][2][3] = {
-        {{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 1, 0}},
-        {{1, 0, 0}, {0, 1, 0}},  {{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, -1}},
-    };
-    for (const auto& face : kFaces) {
-        const int* n = face[0];
-        const int* u = face[1];
-        const int r[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2],
-                          n[0] * u[1] - n[1] * u[0]};
-        const int first = int(vertices.size());
-        // Bottom-left, bottom-right, top-right, top-left; texture row 0 at the top.
-        static constexpr int kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const auto& c : kCorners) {
-            float p[3];
-            for (int i = 0; i < 3; ++i)
-                p[i] = float(n[i] + c[0] * r[i] + c[1] * u[i]);
-            vertices.push_back({p[0], p[1], p[2], float(c[0] + 1) / 2, float(1 - c[1]) / 2});
-        }
-        AddQuad(indices, first, first + 1, first + 2, first + 3);
-    }
-}
-
-void BuildSphere(int segments, std::vector<Vertex>& vertices, std::vector<GLushort>& indices) {
-    const int rings = std::max(segments / 2, 2);
-    for (int i = 0; i <= rings; ++i) {
-        const double theta = std::numbers::pi * i / rings; // from the top pole down
-        for (int j = 0; j <= segments; ++j) {
-            // Longitude from -z (the side an unrotated camera sees) toward +x.
-            const double phi = 2 * std::numbers::pi * j / segments - std::numbers::pi / 2;
-            vertices.push_back({float(std::sin(theta) * std::cos(phi)), float(std::cos(theta)),
-                                float(std::sin(theta) * std::sin(phi)), float(j) / segments,
-                                float(i) / rings});
-        }
-    }
-    const int row = segments + 1;
-    for (int i = 0; i < rings; ++i)
-        for (int j = 0; j < segments; ++j) {
-            const int topLeft = i * row + j;
-            AddQuad(indices, topLeft + row, topLeft + row + 1, topLeft + 1, topLeft);
-        }
-}
-
-double Coordinate(const Vertex& v, int axis) {
-    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-}
-
-// Pairs of faces (four vertices each) on the planes at +1 and -1 of one axis whose corners the
-// reflection across that axis carries onto each other, with how their texture coordinates meet.
-std::vector<MirroredFaces> FindMirroredFaces(const std::vector<Vertex>& vertices) {
-    std::vector<MirroredFaces> pairs;
-    const int faces = int(vertices.size() / 4);
-    for (int kept = 0; kept < faces; ++kept)
-        for (int dropped = 0; dropped < faces; ++dropped)
-            for (int axis = 0; axis < 3; ++axis) {
-                const Vertex* a = &vertices[size_t(kept) * 4];
-                const Vertex* b = &vertices[size_t(dropped) * 4];
-                bool onPlanes = true;
-                for (int c = 0; c < 4; ++c)
-                    onPlanes =
-                        onPlanes && Coordinate(a[c], axis) == 1 && Coordinate(b[c], axis) == -1;
-                if (!onPlanes) continue;
-                bool sameU = true, sameV = true, mirrorU = true, mirrorV = true;
-                for (int c = 0; c < 4; ++c) {
-                    const Vertex* image = nullptr;
-                    for (int d = 0; d < 4; ++d)
-                        if (Coordinate(b[d], (axis + 1) % 3) == Coordinate(a[c], (axis + 1) % 3) &&
-                            Coordinate(b[d], (axis + 2) % 3) == Coordinate(a[c], (axis + 2) % 3))
-                            image = &b[d];
-                    if (!image) {
-                        sameU = mirrorU = false;
-                        break;
-                    }
-                    sameU = sameU && image->u == a[c].u;
-                    sameV = sameV && image->v == a[c].v;
-                    mirrorU = mirrorU && image->u == 1 - a[c].u;
-                    mirrorV = mirrorV && image->v == 1 - a[c].v;
-                }
-                if ((sameU || mirrorU) && (sameV || mirrorV))
-                    pairs.push_back({axis, kept, dropped, !sameU, !sameV});
-            }
-    return pairs;
-}
-
 const Geometry* FindGeometry(int key) {
     for (const Geometry& g : state.geometries)
         if (g.key == key) return &g;
@@ -180,26 +82,23 @@ const Geometry* FindGeometry(int key) {
 }
 
 const Geometry& Upload(int key) {
-    std::vector<Vertex> vertices;
-    std::vector<GLushort> indices;
-    if (key == 0)
-        BuildCube(vertices, indices);
-    else
-        BuildSphere(key, vertices, indices);
+    const MeshGeometry mesh = key == 0 ? BuildCube() : BuildSphere(key);
+    const std::vector<MeshVertex>& vertices = mesh.vertices;
+    const std::vector<uint16_t>& indices = mesh.indices;
     Geometry g;
     g.key = key;
     g.indexCount = GLsizei(indices.size());
     if (key == 0) {
-        g.faceCount = kMaxFaces;
-        g.mirrored = FindMirroredFaces(vertices);
+        g.faceCount = kCubeFaces;
+        g.mirrored = FindMirroredFaces(mesh);
     }
     glGenBuffers(1, &g.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(),
                  GL_STATIC_DRAW);
     glGenBuffers(1, &g.indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -290,7 +189,7 @@ void DrawMesh(const TEntity* mesh, const Mat4& eye, const View& view, const Regi
     glLoadMatrixd(eye.m);
 
     // Each face's share of the mesh's alpha: a merged pair's kept face takes both.
-    int weights[kMaxFaces];
+    int weights[kCubeFaces];
     std::fill(weights, weights + g->faceCount, 1);
     if ((state.shortcuts & kMergeCoincidentFaces) && !g->mirrored.empty() &&
         MeshMayMergeFaces(mesh))
@@ -323,8 +222,8 @@ void DrawMesh(const TEntity* mesh, const Mat4& eye, const View& view, const Regi
 
     glBindBuffer(GL_ARRAY_BUFFER, g->vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->indexBuffer);
-    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), nullptr);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), nullptr);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(MeshVertex), reinterpret_cast<void*>(3 * sizeof(float)));
     // Runs of faces of the same weight, one draw each, in each region.
     const float light = mesh->fx & FX_FULLBRIGHT ? 1.0f : kAmbient;
     const GLsizei faceIndices = g->indexCount / g->faceCount;
@@ -344,7 +243,7 @@ void DrawMesh(const TEntity* mesh, const Mat4& eye, const View& view, const Regi
                           mesh->alpha * float(weights[first]));
                 glDrawElements(
                     GL_TRIANGLES, (end - first) * faceIndices, GL_UNSIGNED_SHORT,
-                    reinterpret_cast<void*>(size_t(first * faceIndices) * sizeof(GLushort)));
+                    reinterpret_cast<void*>(size_t(first * faceIndices) * sizeof(uint16_t)));
             }
             first = end;
         }
