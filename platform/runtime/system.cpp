@@ -23,6 +23,7 @@ struct SystemState {
     volatile sig_atomic_t terminateSignalled = 0;
     int signalPipe[2] = {-1, -1};
     std::string appName;
+    std::string executableFolder;
 };
 SystemState process;
 
@@ -62,11 +63,11 @@ void StartSystem(const char* argv0) {
     OpenClosedStandardFiles();
     const std::string appFile = ExecutablePath(argv0);
     size_t slash = appFile.rfind('/');
-    const std::string appDir =
+    process.executableFolder =
         slash == std::string::npos ? "." : appFile.substr(0, slash == 0 ? 1 : slash);
     // Should the folder be unreachable, relative asset paths resolve where we were started;
     // the dialog copes with a missing logo.
-    [[maybe_unused]] int changed = chdir(appDir.c_str());
+    [[maybe_unused]] int changed = chdir(process.executableFolder.c_str());
 
     if (pipe(process.signalPipe) == 0) {
         for (int fd : process.signalPipe) {
@@ -93,6 +94,10 @@ const char* AppName() {
 }
 std::string ErrorLine(const std::string& reason) {
     return process.appName.empty() ? reason + "\n" : process.appName + ": " + reason + "\n";
+}
+
+const char* ExecutableFolder() {
+    return process.executableFolder.c_str();
 }
 
 unsigned MilliSecs() {

@@ -16,6 +16,9 @@ const char* AppName();
 // "name: reason" and a newline, as the program prints a reason to stderr.
 std::string ErrorLine(const std::string& reason);
 
+// The folder of the running executable, as StartSystem found it; "" before.
+const char* ExecutableFolder();
+
 unsigned MilliSecs(); // milliseconds, wrapping as a 32-bit count
 
 // Set once SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived; a file descriptor that becomes readable then

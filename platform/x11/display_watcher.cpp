@@ -1,11 +1,11 @@
 #include "display_watcher.h"
 
 #include "display_config.h"
+#include "system.h"
 
 #include <X11/Xlib.h>
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -82,11 +82,8 @@ bool Send(const Message& message) {
 }
 
 std::string WatcherPath() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return "";
-    std::string file(path, size_t(length));
-    return file.substr(0, file.rfind('/') + 1) + kWatcherFile;
+    const std::string folder = ExecutableFolder();
+    return folder.empty() ? "" : folder + "/" + kWatcherFile;
 }
 
 // The watcher's stdin is its end of the socket; it holds none of the program's other files, so
