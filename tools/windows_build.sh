@@ -124,11 +124,12 @@ build_tree() {
     cmake --build "$dir/tree" -j "$jobs"
 }
 
-# Every DLL the executables import must be one of Windows' own.
+# Every DLL the Windows executables import must be one of Windows' own.
+executables=("$dir/tree/tests/windows/gd_sdl_probe.exe")
 windows_dlls='^(kernel32|user32|gdi32|winmm|imm32|ole32|oleaut32|version|advapi32|setupapi|shell32|opengl32|msvcrt)\.dll$'
 check_imports() {
     local exe dll bad=0
-    for exe in "$dir/tree/tests/windows/gd_sdl_probe.exe"; do
+    for exe in "${executables[@]}"; do
         while read -r dll; do
             grep -qiE "$windows_dlls" <<<"$dll" || {
                 echo "windows_build: ${exe##*/} imports $dll, not one of Windows' own" >&2

@@ -11,8 +11,8 @@ probe=$dir/tree/tests/windows/gd_sdl_probe.exe
 
 export WINEPREFIX=$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$WINEPREFIX"
-DISPLAY= wineboot --init >/dev/null 2>&1 || true
-DISPLAY= wineserver --wait || true
+DISPLAY='' wineboot --init >/dev/null 2>&1 || true
+DISPLAY='' wineserver --wait || true
 # The prefix's server ends before the X server does.
 "$root/tests/xserver/run-with-x.sh" --xorg --wm -- \
     bash -c 'wine "$1" "$2"; status=$?; wineserver --wait; exit $status' probe \
