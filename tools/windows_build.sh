@@ -43,14 +43,14 @@ fetch_sources() {
     [ ${#missing[@]} -eq 0 ] && { echo "windows_build: sources cached"; return 0; }
     mkdir -p "$cache/apt/sources.list.d" "$cache/apt/state/lists/partial" \
         "$cache/apt/cache/archives/partial"
-    # The machine's own mirrors and suites, as source entries.
-    local list=/etc/apt/sources.list parts=/etc/apt/sources.list.d
+    # The machine's own Debian mirrors and suites, as source entries: Debian 12 names them in
+    # debian.sources, or in sources.list when installed from its installer.
+    local list=/etc/apt/sources.list parts=/etc/apt/sources.list.d/debian.sources
     { [ -f $list ] && sed -n 's/^deb \(.*\)/deb-src \1/p' $list; true; } >"$cache/apt/sources.list"
     rm -f "$cache/apt/sources.list.d/"*
-    local f
-    for f in "$parts"/*.sources; do
-        [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$cache/apt/sources.list.d/${f##*/}"
-    done
+    if [ -f $parts ]; then
+        sed 's/^Types:.*/Types: deb-src/' $parts >"$cache/apt/sources.list.d/debian.sources"
+    fi
     apt-get "${apt_options[@]}" update
     for p in "${missing[@]}"; do
         rm -rf "$cache/src/$p"
