@@ -25,7 +25,12 @@ test_packages=(
     dpkg-dev file desktop-file-utils lintian appstream appstream-compose librsvg2-bin groff-base
     python3-debian
     clang valgrind python3
-    g++-mingw-w64-x86-64 wine wine64
+)
+
+# Building for Windows and running it under Wine (tools/windows_build.sh): the cross-compiler,
+# and dpkg-dev, whose dpkg-source unpacks the libraries' Debian source packages.
+windows_packages=(
+    cmake make g++-mingw-w64-x86-64 wine wine64 dpkg-dev
 )
 
 # Installs those of the given packages that are not installed yet; the package lists are

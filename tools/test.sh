@@ -2,14 +2,15 @@
 # Installs what the tests need, builds everything and runs the whole test suite twice: in build/
 # as the program ships (with a run under valgrind's memcheck), and in build-asan/ under
 # AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails. Then cross-builds the
-# part that needs no display for Windows and runs its tests under Wine, and fuzzes the PNG
-# decoder for a minute. The tests start X servers of their own; they never use the desktop's
-# display.
+# part that needs no display for Windows and runs its tests under Wine, builds the Windows
+# libraries from Debian's sources (cached in build-windows-release/) and runs a probe of them
+# under Wine on an X server, and fuzzes the PNG decoder for a minute. The tests start X servers
+# of their own; they never use the desktop's display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/packages.sh"
 
-install_missing "${run_packages[@]}" "${test_packages[@]}"
+install_missing "${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
 
 failed=()
 # Builds the tree in folder $1 with the CMake options that follow and runs its tests.
@@ -25,6 +26,11 @@ run_tree build-asan -DGD_SANITIZE=ON
 start=$SECONDS
 "$root/tools/windows_check.sh" "$root/build-windows" || failed+=(windows)
 echo "test.sh: the Windows cross-build and its tests under Wine took $((SECONDS - start)) s"
+start=$SECONDS
+{ "$root/tools/windows_build.sh" "$root/build-windows-release" &&
+    "$root/tools/windows_probe.sh" "$root/build-windows-release"; } || failed+=(windows-build)
+echo "test.sh: the Windows build with its libraries and the probe under Wine took" \
+    "$((SECONDS - start)) s"
 "$root/tools/fuzz.sh" 60 || failed+=(fuzz)
 
 if [ ${#failed[@]} -gt 0 ]; then
