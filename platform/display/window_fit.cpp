@@ -1,34 +1,95 @@
 #include "window_fit.h"
 
+#include "graphics_target.h"
 #include "opengl.h"
 #include "platform_reset.h"
+#include "x11_scaled_frames.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 struct WindowFitState {
     SDL_Window* window = nullptr;
     int displayWidth = 0, displayHeight = 0;
-    int windowHeight = 0; // drawable pixels, as the blit counts them from the bottom
+    int windowWidth = 0, windowHeight = 0; // drawable pixels; 0 while frames go straight
     WindowFit fit;
     GLuint framebuffer = 0; // 0 while frames go straight to the back buffer
     GLuint colour = 0, depth = 0;
     bool unsupported = false; // the driver made no framebuffer: not tried again each frame
+    // The X server scales: chosen as the display opens, its image made with the first frame
+    // drawn offscreen (serverStarted), and given up for good should the server fail to make it.
+    bool serverScales = false, serverStarted = false;
+    void* xDisplay = nullptr;
+    unsigned long xWindow = 0;
+    bool handedOver = false; // this frame's pixels are the server's already
 };
 
 WindowFitState state;
 
-// The framebuffer went with the display's context.
+// The framebuffer went with the display's context; the X server's image has its own step.
 const bool resetAdded = AddResetStep([] { state = {}; });
+
+struct ScalingChoice {
+    bool alwaysOpenGL = false;
+};
+ScalingChoice choice;
+
+const bool choiceResetAdded = AddResetStep([] { choice = {}; });
+
+// The X server takes frames where the renderer is software and the server can scale them in
+// the display's window.
+void ChooseScaling() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (choice.alwaysOpenGL || !renderer || !SoftwareRenderer(renderer)) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(state.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    state.xDisplay = info.info.x11.display;
+    state.xWindow = info.info.x11.window;
+    state.serverScales = X11CanScaleFrames(state.xDisplay, state.xWindow);
+}
+
+// The fit for the server, made the first time; without its image the blit scales from then on.
+void FollowServerScaling() {
+    if (!state.serverScales) return;
+    if (!state.serverStarted) {
+        state.serverStarted = StartX11ScaledFrames(state.xDisplay, state.xWindow,
+                                                   state.displayWidth, state.displayHeight);
+        state.serverScales = state.serverStarted;
+        if (!state.serverStarted) return;
+    }
+    const WindowFit& f = state.fit;
+    FitX11Frames(state.windowWidth, state.windowHeight, f.x, f.y, f.width, f.height);
+}
+
+void HandOverFrame() {
+    if (state.handedOver) return;
+    int rowPixels = 0;
+    unsigned* pixels = X11FramePixels(&rowPixels);
+    if (!pixels) return;
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, rowPixels);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, state.displayWidth, state.displayHeight, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    glPopClientAttrib();
+    HandOverX11Frame();
+    state.handedOver = true;
+}
 
 long long FloorDiv(long long a, long long b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
 void ReleaseFramebuffer() {
+    state.windowWidth = state.windowHeight = 0;
     if (!state.framebuffer) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &state.framebuffer);
@@ -100,11 +161,18 @@ void StartWindowFit(SDL_Window* window, int displayWidth, int displayHeight) {
     state.window = window;
     state.displayWidth = displayWidth;
     state.displayHeight = displayHeight;
+    ChooseScaling();
     FollowWindowFit();
 }
 
-void PresentWindowFit() {
-    if (!state.framebuffer) return;
+bool PresentWindowFit() {
+    if (!state.framebuffer) return false;
+    if (state.serverStarted) {
+        HandOverFrame();
+        ShowX11Frame();
+        state.handedOver = false;
+        return true;
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT); // the bars
@@ -112,6 +180,13 @@ void PresentWindowFit() {
     const int bottom = state.windowHeight - f.y - f.height;
     glBlitFramebuffer(0, 0, state.displayWidth, state.displayHeight, f.x, bottom, f.x + f.width,
                       bottom + f.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    return false;
+}
+
+bool HandOverWindowFitFrame(const TGraphics* target) {
+    if (!target || target->native != state.window || !FrameShownByServer()) return false;
+    HandOverFrame();
+    return true;
 }
 
 void FollowWindowFit() {
@@ -123,19 +198,44 @@ void FollowWindowFit() {
         ReleaseFramebuffer();
         return;
     }
-    state.windowHeight = height;
-    state.fit = FitFrame(state.displayWidth, state.displayHeight, width, height);
     if (!state.framebuffer && (state.unsupported || !CreateFramebuffer())) return;
     glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+    if (width == state.windowWidth && height == state.windowHeight) return;
+    state.windowWidth = width;
+    state.windowHeight = height;
+    state.fit = FitFrame(state.displayWidth, state.displayHeight, width, height);
+    FollowServerScaling();
 }
 
 void EndWindowFit() {
     ReleaseFramebuffer();
+    if (state.serverStarted) EndX11ScaledFrames();
     state = {};
 }
 
 bool FrameOffscreen() {
     return state.framebuffer != 0;
+}
+
+bool FrameShownByServer() {
+    return state.framebuffer && state.serverStarted;
+}
+
+FrameScaling WindowFitScaling() {
+    if (!state.serverScales) return FrameScaling::kGLBlit;
+    return X11ScaledFramesTransfer() == X11FrameTransfer::kShared ? FrameScaling::kServerShared
+                                                                  : FrameScaling::kServerSent;
+}
+
+bool SoftwareRenderer(const char* renderer) {
+    // swrast calls itself "Software Rasterizer".
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
+}
+
+void ScaleWithOpenGL(bool always) {
+    choice.alwaysOpenGL = always;
 }
 
 unsigned FrameReadBuffer() {

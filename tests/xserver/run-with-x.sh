@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs a command against an X server of its own on a free display, never the user's.
-#   run-with-x.sh [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] -- command [args...]
+#   run-with-x.sh [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] [--without=EXT]
+#                 -- command [args...]
 # --xorg asks for Xorg with the dummy driver (many display modes, several at 60 Hz); where it
 # cannot start (no root, driver missing) Xvfb stands in and GD_XSERVER says so, so tests that
 # need real modes can skip and say why.
@@ -13,11 +14,13 @@
 # goes to GD_XEPHYR_HOST, where Xephyr's window can be resized as a user resizes it.
 # --wm runs openbox for real frames and close boxes; --wm=icewm runs icewm with its task bar at
 # the top, so the work area does not start at the origin either.
+# --without=EXT starts the server with that extension off (-extension EXT; MIT-SHM, RENDER),
+# as a server that lacks it; GD_XSERVER_WITHOUT names it.
 # Exports DISPLAY, GD_XSERVER (xorg, xvfb, xvnc or xephyr), GD_MONITORS (1 or 2) and GD_WM
 # (openbox, icewm or none; the manager runs on DISPLAY); exits with the command's status.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-want_xorg=0 want_dual=0 want_xvnc=0 want_xephyr=0 wm=none
+want_xorg=0 want_dual=0 want_xvnc=0 want_xephyr=0 wm=none without=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --xorg) want_xorg=1 ;;
@@ -26,13 +29,14 @@ while [ $# -gt 0 ]; do
         --xephyr) want_xorg=1 want_xephyr=1 ;;
         --wm | --wm=openbox) wm=openbox ;;
         --wm=icewm) wm=icewm ;;
+        --without=*) without=${1#--without=} ;;
         --) shift; break ;;
         *) break ;;
     esac
     shift
 done
 [ $# -gt 0 ] || {
-    echo "usage: $0 [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] -- command [args...]" >&2
+    echo "usage: $0 [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] [--without=EXT] -- command [args...]" >&2
     exit 2
 }
 
@@ -70,12 +74,13 @@ wait_ready() { # display pid
 
 # Starts a server of that kind on a free display: started_pid and started_display say which.
 start_server_once() { # kind
-    local n
+    local n off=()
     n=$(free_display) || return 1
+    [ -n "$without" ] && [ "$1" != xephyr ] && off=(-extension "$without")
     case "$1" in
         xvnc)
             Xvnc ":$n" -geometry 1920x1080 -depth 24 -SecurityTypes None -rfbport -1 \
-                -rfbunixpath "$tmp/vnc.sock" -nolisten tcp >"$tmp/server.out" 2>&1 &
+                -rfbunixpath "$tmp/vnc.sock" -nolisten tcp "${off[@]}" >"$tmp/server.out" 2>&1 &
             ;;
         xephyr) # a window of the server on $display
             DISPLAY=$display Xephyr ":$n" -screen 1600x900 -resizeable -no-host-grab \
@@ -89,10 +94,10 @@ start_server_once() { # kind
                 config=$tmp/xorg-dual.conf
             fi
             Xorg ":$n" -config "$config" -noreset -nolisten tcp \
-                -logfile "$tmp/xorg.log" >"$tmp/server.out" 2>&1 &
+                -logfile "$tmp/xorg.log" "${off[@]}" >"$tmp/server.out" 2>&1 &
             ;;
         *)
-            Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$tmp/server.out" 2>&1 &
+            Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp "${off[@]}" >"$tmp/server.out" 2>&1 &
             ;;
     esac
     started_pid=$!
@@ -163,7 +168,7 @@ if [ "$want_dual" = 1 ] && [ "$kind" = xorg ]; then
         monitors=2 ||
         echo "run-with-x: the second monitor could not be set up; one monitor only" >&2
 fi
-export GD_XSERVER="$kind" GD_MONITORS="$monitors" GD_WM="$wm"
+export GD_XSERVER="$kind" GD_MONITORS="$monitors" GD_WM="$wm" GD_XSERVER_WITHOUT="$without"
 
 case "$wm" in
     openbox)
