@@ -21,6 +21,10 @@ struct WindowFitState {
     GLuint framebuffer = 0; // 0 while frames go straight to the back buffer
     GLuint colour = 0, depth = 0;
     bool unsupported = false; // the driver made no framebuffer: not tried again each frame
+    struct {
+        bool alpha = false, stencil = false;
+    } windowBuffers;         // what the window's own buffers have, read as it opens
+    bool extraAlpha = false; // the framebuffer has alpha that the window lacks
     // The X server scales: chosen as the display opens, its image made with the first frame
     // drawn offscreen (serverStarted), and given up for good should the server fail to make it.
     bool serverScales = false, serverStarted = false;
@@ -107,16 +111,24 @@ GLuint Renderbuffer(GLenum format) {
     return name;
 }
 
-// Buffers like the window's own: colour without alpha, depth and stencil. A driver without
-// framebuffer objects leaves it incomplete, and frames go on straight to the back buffer.
+// Buffers like the window's own: depth, and stencil only where it has stencil, which would
+// make every depth clear and write keep its bits (a fifth of a frame on llvmpipe); colour with
+// alpha where it has alpha, or where the X server scales: llvmpipe reads RGBA into the server's
+// order in a quarter of the time RGB takes, and the frame's reads then take its alpha as 1
+// (ExtraFrameAlpha). A driver without framebuffer objects leaves it incomplete, and frames go
+// on straight to the back buffer.
 bool CreateFramebuffer() {
-    state.colour = Renderbuffer(GL_RGB8);
-    state.depth = Renderbuffer(GL_DEPTH24_STENCIL8);
+    state.extraAlpha = !state.windowBuffers.alpha && state.serverScales;
+    state.colour = Renderbuffer(state.windowBuffers.alpha || state.extraAlpha ? GL_RGBA8 : GL_RGB8);
+    state.depth =
+        Renderbuffer(state.windowBuffers.stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24);
     glGenFramebuffers(1, &state.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, state.colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              state.depth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                              state.windowBuffers.stencil ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                          : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, state.depth);
     if (state.framebuffer && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
         return true;
     ReleaseFramebuffer();
@@ -161,6 +173,11 @@ void StartWindowFit(SDL_Window* window, int displayWidth, int displayHeight) {
     state.window = window;
     state.displayWidth = displayWidth;
     state.displayHeight = displayHeight;
+    GLint alphaBits = 0, stencilBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    state.windowBuffers.alpha = alphaBits > 0;
+    state.windowBuffers.stencil = stencilBits > 0;
     ChooseScaling();
     FollowWindowFit();
 }
@@ -215,6 +232,10 @@ void EndWindowFit() {
 
 bool FrameOffscreen() {
     return state.framebuffer != 0;
+}
+
+bool ExtraFrameAlpha() {
+    return state.framebuffer && state.extraAlpha;
 }
 
 bool FrameShownByServer() {

@@ -58,6 +58,9 @@ bool SoftwareRenderer(const char* renderer);
 void ScaleWithOpenGL(bool always);
 // The colour buffer that holds the frame being drawn, for glReadBuffer.
 unsigned FrameReadBuffer();
+// True where that buffer has alpha that the window's own lack: a read must take alpha as 1,
+// as it does from the window.
+bool ExtraFrameAlpha();
 
 // The pointer between window pixels and display pixels; unchanged while frames go straight.
 void WindowToDisplayPixels(int windowX, int windowY, bool outside, int* x, int* y);

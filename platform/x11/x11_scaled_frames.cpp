@@ -27,6 +27,7 @@ struct ScaledFrames {
     int frameWidth = 0, frameHeight = 0;
     XImage* image = nullptr;
     bool shared = false;
+    bool sharedPixmap = false; // the server reads the pixmap from that memory: nothing to put
     XShmSegmentInfo segment{};
     std::vector<unsigned> sentPixels; // the image's memory where none is shared
     Pixmap pixmap = 0;
@@ -83,7 +84,7 @@ bool ShareImage(Visual* visual, XErrorTrap& trap) {
     bool attached = false;
     if (mapped) {
         state.segment.shmaddr = state.image->data = static_cast<char*>(memory);
-        state.segment.readOnly = True;
+        state.segment.readOnly = False; // a shared pixmap needs it writable
         attached = trap.Succeeds([&] { return XShmAttach(d, &state.segment) != 0; });
     }
     // Removed now, it goes once both sides have detached, also should we die.
@@ -159,8 +160,16 @@ bool StartX11ScaledFrames(void* xDisplay, unsigned long window, int frameWidth, 
         EndX11ScaledFrames();
         return false;
     }
-    state.pixmap =
-        XCreatePixmap(d, window, unsigned(frameWidth), unsigned(frameHeight), kFrameDepth);
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    state.sharedPixmap = state.shared && XShmQueryVersion(d, &major, &minor, &pixmaps) && pixmaps &&
+                         XShmPixmapFormat(d) == ZPixmap;
+    if (state.sharedPixmap)
+        state.pixmap = XShmCreatePixmap(d, window, state.segment.shmaddr, &state.segment,
+                                        unsigned(frameWidth), unsigned(frameHeight), kFrameDepth);
+    else
+        state.pixmap =
+            XCreatePixmap(d, window, unsigned(frameWidth), unsigned(frameHeight), kFrameDepth);
     state.gc = XCreateGC(d, state.pixmap, 0, nullptr);
     // Samples beyond the frame's edges take the edge's pixels, as OpenGL's blit clamps them.
     XRenderPictureAttributes padded{};
@@ -222,7 +231,7 @@ void FitX11Frames(int windowWidth, int windowHeight, int x, int y, int width, in
 }
 
 void HandOverX11Frame() {
-    if (!state.image) return;
+    if (!state.image || state.sharedPixmap) return;
     const unsigned w = unsigned(state.frameWidth), h = unsigned(state.frameHeight);
     if (state.shared)
         XShmPutImage(state.display, state.pixmap, state.gc, state.image, 0, 0, 0, 0, w, h, False);

@@ -2,10 +2,11 @@
 
 // Frames scaled into a window by the X server: its RENDER extension's bilinear filter, which
 // the server runs vectorised, where a software renderer's own scaling would cost more than the
-// scene. A frame's pixels go into an image the server shares (MIT-SHM), or are sent in the
-// request where it shares none with us (a remote connection, the extension refused), into a
-// pixmap of the frame's size, and from there scaled into the window, aspect kept by the caller's
-// fit, black around it. It neither reads the frame from OpenGL nor decides when it is used.
+// scene. A frame's pixels go into memory the server shares (MIT-SHM), as the pixmap itself
+// where the server shares pixmaps or as an image put into it, or are sent in the request where
+// it shares none with us (a remote connection, the extension refused); from that pixmap of the
+// frame's size the server scales them into the window, where the caller's fit says, black
+// around it. It neither reads the frame from OpenGL nor decides when it is used.
 // One window at a time.
 
 // How the frame's pixels reach the server.
