@@ -19,7 +19,7 @@ struct WindowFitState {
     int windowWidth = 0, windowHeight = 0; // drawable pixels; 0 while frames go straight
     WindowFit fit;
     GLuint framebuffer = 0; // 0 while frames go straight to the back buffer
-    GLuint colour = 0, depth = 0;
+    GLuint colour = 0, colourTexture = 0, depth = 0; // colour: a renderbuffer or a texture
     bool unsupported = false; // the driver made no framebuffer: not tried again each frame
     struct {
         bool alpha = false, stencil = false;
@@ -74,15 +74,14 @@ void FollowServerScaling() {
 void HandOverFrame() {
     if (state.handedOver) return;
     int rowPixels = 0;
-    unsigned* pixels = X11FramePixels(&rowPixels);
+    unsigned char* pixels = X11FramePixels(&rowPixels);
     if (!pixels) return;
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, rowPixels);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(0, 0, state.displayWidth, state.displayHeight, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    glReadPixels(0, 0, state.displayWidth, state.displayHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glPopClientAttrib();
     HandOverX11Frame();
     state.handedOver = true;
@@ -98,8 +97,9 @@ void ReleaseFramebuffer() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &state.framebuffer);
     glDeleteRenderbuffers(1, &state.colour);
+    glDeleteTextures(1, &state.colourTexture);
     glDeleteRenderbuffers(1, &state.depth);
-    state.framebuffer = state.colour = state.depth = 0;
+    state.framebuffer = state.colour = state.colourTexture = state.depth = 0;
 }
 
 GLuint Renderbuffer(GLenum format) {
@@ -111,20 +111,41 @@ GLuint Renderbuffer(GLenum format) {
     return name;
 }
 
-// Buffers like the window's own: depth, and stencil only where it has stencil, which would
-// make every depth clear and write keep its bits (a fifth of a frame on llvmpipe); colour with
-// alpha where it has alpha, or where the X server scales: llvmpipe reads RGBA into the server's
-// order in a quarter of the time RGB takes, and the frame's reads then take its alpha as 1
-// (ExtraFrameAlpha). A driver without framebuffer objects leaves it incomplete, and frames go
-// on straight to the back buffer.
+// Colour in the X server's own byte order, B, G, R, A, for frames the server scales: a texture
+// made from that order is kept so (llvmpipe keeps renderbuffers as R, G, B), and the read-back
+// is then a copy, a quarter of what reading RGB into that order costs. Its alpha is the
+// frame's own, where the window's reads as 1 (ExtraFrameAlpha).
+GLuint ServerOrderTexture() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, state.displayWidth, state.displayHeight, 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
+}
+
+// Buffers like the window's own: colour without alpha unless it has alpha, depth, and stencil
+// only where it has stencil, which would make every depth clear and write keep its bits (a
+// fifth of a frame on llvmpipe). A driver without framebuffer objects leaves it incomplete, and
+// frames go on straight to the back buffer.
 bool CreateFramebuffer() {
     state.extraAlpha = !state.windowBuffers.alpha && state.serverScales;
-    state.colour = Renderbuffer(state.windowBuffers.alpha || state.extraAlpha ? GL_RGBA8 : GL_RGB8);
+    if (state.serverScales)
+        state.colourTexture = ServerOrderTexture();
+    else
+        state.colour = Renderbuffer(state.windowBuffers.alpha ? GL_RGBA8 : GL_RGB8);
     state.depth =
         Renderbuffer(state.windowBuffers.stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24);
     glGenFramebuffers(1, &state.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, state.colour);
+    if (state.colourTexture)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               state.colourTexture, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  state.colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER,
                               state.windowBuffers.stencil ? GL_DEPTH_STENCIL_ATTACHMENT
                                                           : GL_DEPTH_ATTACHMENT,

@@ -29,7 +29,7 @@ struct ScaledFrames {
     bool shared = false;
     bool sharedPixmap = false; // the server reads the pixmap from that memory: nothing to put
     XShmSegmentInfo segment{};
-    std::vector<unsigned> sentPixels; // the image's memory where none is shared
+    std::vector<unsigned char> sentPixels; // the image's memory where none is shared
     Pixmap pixmap = 0;
     GC gc = nullptr;
     Picture frame = 0, target = 0;
@@ -41,14 +41,8 @@ ScaledFrames state;
 
 const bool resetAdded = AddResetStep(EndX11ScaledFrames);
 
-int MachineByteOrder() {
-    const unsigned one = 1;
-    unsigned char first;
-    std::memcpy(&first, &one, 1);
-    return first ? LSBFirst : MSBFirst;
-}
-
-// The words as OpenGL writes them, one a pixel, rows without padding.
+// Pixels of four bytes as OpenGL writes them, B, G, R, A: a 32-bit pixel's word least
+// significant byte first. Rows without padding.
 bool FitsOurPixels(const XImage* image) {
     return image->bits_per_pixel == kPixelBits &&
            image->bytes_per_line == image->width * kPixelBits / 8;
@@ -61,15 +55,15 @@ void DestroyImage() {
     state.image = nullptr;
 }
 
-// Memory the server reads the frame from, where it is on this machine and speaks our byte
-// order: a remote server, or one that refuses the extension, answers the attach with an error.
+// Memory the server reads the frame from, where it is on this machine and takes our byte order:
+// a remote server, or one that refuses the extension, answers the attach with an error.
 bool ShareImage(Visual* visual, XErrorTrap& trap) {
     Display* d = state.display;
     if (!XShmQueryExtension(d)) return false;
     state.image = XShmCreateImage(d, visual, kFrameDepth, ZPixmap, nullptr, &state.segment,
                                   unsigned(state.frameWidth), unsigned(state.frameHeight));
     if (!state.image) return false;
-    if (!FitsOurPixels(state.image) || state.image->byte_order != MachineByteOrder()) {
+    if (!FitsOurPixels(state.image) || state.image->byte_order != LSBFirst) {
         DestroyImage();
         return false;
     }
@@ -101,7 +95,7 @@ bool ShareImage(Visual* visual, XErrorTrap& trap) {
 
 // Pixels sent in the request; Xlib turns their bytes round for a server of the other order.
 bool SendImage(Visual* visual) {
-    state.sentPixels.assign(size_t(state.frameWidth) * size_t(state.frameHeight), 0);
+    state.sentPixels.assign(size_t(state.frameWidth) * size_t(state.frameHeight) * 4, 0);
     state.image =
         XCreateImage(state.display, visual, kFrameDepth, ZPixmap, 0,
                      reinterpret_cast<char*>(state.sentPixels.data()), unsigned(state.frameWidth),
@@ -111,7 +105,7 @@ bool SendImage(Visual* visual) {
         DestroyImage();
         return false;
     }
-    state.image->byte_order = MachineByteOrder();
+    state.image->byte_order = LSBFirst;
     return true;
 }
 
@@ -204,10 +198,10 @@ X11FrameTransfer X11ScaledFramesTransfer() {
     return state.shared ? X11FrameTransfer::kShared : X11FrameTransfer::kSent;
 }
 
-unsigned* X11FramePixels(int* rowPixels) {
+unsigned char* X11FramePixels(int* rowPixels) {
     if (!state.image) return nullptr;
     *rowPixels = state.image->bytes_per_line / (kPixelBits / 8);
-    return reinterpret_cast<unsigned*>(state.image->data);
+    return reinterpret_cast<unsigned char*>(state.image->data);
 }
 
 void FitX11Frames(int windowWidth, int windowHeight, int x, int y, int width, int height) {

@@ -22,10 +22,10 @@ bool StartX11ScaledFrames(void* xDisplay, unsigned long window, int frameWidth, 
 void EndX11ScaledFrames();
 X11FrameTransfer X11ScaledFramesTransfer();
 
-// Where the next frame's pixels go: rows from the bottom up, as OpenGL reads them, each pixel a
-// 32-bit word 0xAARRGGBB in the machine's order (GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV), rows
-// *rowPixels apart. Not to be written between HandOverX11Frame and ShowX11Frame.
-unsigned* X11FramePixels(int* rowPixels);
+// Where the next frame's pixels go: rows from the bottom up, as OpenGL reads them, each pixel
+// the bytes B, G, R, A (GL_BGRA, GL_UNSIGNED_BYTE; alpha is left out), rows *rowPixels pixels
+// apart. Not to be written between HandOverX11Frame and ShowX11Frame.
+unsigned char* X11FramePixels(int* rowPixels);
 
 // Where the frame lands in a window of windowWidth x windowHeight.
 void FitX11Frames(int windowWidth, int windowHeight, int x, int y, int width, int height);

@@ -10,6 +10,7 @@
 #include "input.h"
 #include "readout.h"
 #include "scene.h"
+#include "texture.h"
 #include "window_fit.h"
 
 #include <SDL.h>
@@ -411,6 +412,32 @@ INSTANTIATE_TEST_SUITE_P(Fits, ServerScalingTest,
                          ::testing::Values(ScalingCase{1280, 720, 1600, 900}, // same aspect
                                            ScalingCase{640, 480, 1000, 600},  // bars beside
                                            ScalingCase{640, 480, 480, 400})); // bars above
+
+// A frame the X server takes is drawn with alpha of its own, which the window lacks: copied into
+// a texture, it reads as the window's would, alpha 1, whatever alpha was drawn.
+TEST(ServerScaling, TheFramesAlphaReadsAsTheWindows) {
+    ResetPlatform();
+    ASSERT_TRUE(gltest::OpenDisplay(kWidth, kHeight)) << DisplayError();
+    for (bool offscreen : {false, true}) {
+        if (offscreen) {
+            ASSERT_TRUE(ResizeWindow(960, 720));
+            Flip(0);
+            ASSERT_TRUE(FrameOffscreen());
+        }
+        glClearColor(0.2f, 0.4f, 0.6f, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        TTexture* texture = TTexture::CreateTexture(16, 16);
+        BackBufferToTex(texture);
+        std::vector<unsigned char> texels(16 * 16 * 4);
+        glBindTexture(GL_TEXTURE_2D, texture->glName);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_NEAR(texels[0], 51, 1) << (offscreen ? "offscreen" : "straight");
+        EXPECT_EQ(texels[3], 255) << (offscreen ? "offscreen, " : "straight, ")
+                                  << ScalingName(WindowFitScaling());
+    }
+    ResetPlatform();
+}
 
 // The choice by renderer: Mesa's software ones by their names, any other (a GPU's) not.
 TEST(ServerScaling, IsForSoftwareRenderersOnly) {
