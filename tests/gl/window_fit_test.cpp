@@ -323,6 +323,7 @@ protected:
         Picture window;
         FrameScaling scaling = FrameScaling::kGLBlit;
         int mouseX = -1, mouseY = -1;
+        long allocations = -1; // by three frames after the first
     };
     Shown Show(bool withOpenGL) {
         const ScalingCase& c = GetParam();
@@ -353,6 +354,14 @@ protected:
             Flip(i % 2); // paced and unpaced flips both show it
         }
         shown.window = WindowPixels();
+        // A steady frame allocates nothing, scaled either way.
+        const long before = AllocationCount();
+        for (int i = 0; i < 3; ++i) {
+            TGlobal::RenderWorld();
+            ReadoutStep(state);
+            Flip(i % 2);
+        }
+        shown.allocations = AllocationCount() - before;
         SDL_SysWMinfo info = X11Info();
         XWarpPointer(info.info.x11.display, None, info.info.x11.window, 0, 0, 0, 0,
                      c.windowWidth / 3, c.windowHeight * 2 / 3);
@@ -404,6 +413,8 @@ TEST_P(ServerScalingTest, ShowsOpenGLsPictureWithinTheFiltersDifference) {
             }
         EXPECT_EQ(notBlack, 0) << "of " << bars << " bar pixels";
     }
+    EXPECT_EQ(server.allocations, 0);
+    EXPECT_EQ(blit.allocations, 0);
     EXPECT_EQ(server.mouseX, blit.mouseX);
     EXPECT_EQ(server.mouseY, blit.mouseY);
 }
