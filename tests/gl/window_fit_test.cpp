@@ -291,12 +291,14 @@ TEST_F(WindowFitTest, BackAtTheAskedSizeFramesGoStraightToTheWindowAgain) {
 // shows the same frame both ways, in displays opened one after the other.
 namespace {
 
-// Servers started without an extension (run-with-x.sh --without) say which.
+// Servers started without an extension (run-with-x.sh --without) say which; one reached through
+// TCP (--tcp) shares no memory with us, as a remote one.
 FrameScaling ExpectedScaling() {
     const char* without = std::getenv("GD_XSERVER_WITHOUT");
     const std::string missing = without ? without : "";
+    const char* tcp = std::getenv("GD_XSERVER_TCP");
     if (missing == "RENDER") return FrameScaling::kGLBlit;
-    if (missing == "MIT-SHM") return FrameScaling::kServerSent;
+    if (missing == "MIT-SHM" || (tcp && std::string(tcp) == "1")) return FrameScaling::kServerSent;
     return FrameScaling::kServerShared;
 }
 

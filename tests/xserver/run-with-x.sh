@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs a command against an X server of its own on a free display, never the user's.
 #   run-with-x.sh [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] [--without=EXT]
-#                 -- command [args...]
+#                 [--tcp] -- command [args...]
 # --xorg asks for Xorg with the dummy driver (many display modes, several at 60 Hz); where it
 # cannot start (no root, driver missing) Xvfb stands in and GD_XSERVER says so, so tests that
 # need real modes can skip and say why.
@@ -16,11 +16,13 @@
 # the top, so the work area does not start at the origin either.
 # --without=EXT starts the server with that extension off (-extension EXT; MIT-SHM, RENDER),
 # as a server that lacks it; GD_XSERVER_WITHOUT names it.
+# --tcp reaches Xvfb through TCP (DISPLAY=127.0.0.1:N), as a remote client does, with a cookie of
+# this run's own (XAUTHORITY): the server shares no memory with such a client. GD_XSERVER_TCP=1.
 # Exports DISPLAY, GD_XSERVER (xorg, xvfb, xvnc or xephyr), GD_MONITORS (1 or 2) and GD_WM
 # (openbox, icewm or none; the manager runs on DISPLAY); exits with the command's status.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-want_xorg=0 want_dual=0 want_xvnc=0 want_xephyr=0 wm=none without=""
+want_xorg=0 want_dual=0 want_xvnc=0 want_xephyr=0 wm=none without="" want_tcp=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --xorg) want_xorg=1 ;;
@@ -30,13 +32,14 @@ while [ $# -gt 0 ]; do
         --wm | --wm=openbox) wm=openbox ;;
         --wm=icewm) wm=icewm ;;
         --without=*) without=${1#--without=} ;;
+        --tcp) want_tcp=1 ;;
         --) shift; break ;;
         *) break ;;
     esac
     shift
 done
 [ $# -gt 0 ] || {
-    echo "usage: $0 [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] [--without=EXT] -- command [args...]" >&2
+    echo "usage: $0 [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] [--without=EXT] [--tcp] -- command [args...]" >&2
     exit 2
 }
 
@@ -97,7 +100,16 @@ start_server_once() { # kind
                 -logfile "$tmp/xorg.log" "${off[@]}" >"$tmp/server.out" 2>&1 &
             ;;
         *)
-            Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp "${off[@]}" >"$tmp/server.out" 2>&1 &
+            local listen=(-nolisten tcp)
+            if [ "$want_tcp" = 1 ]; then
+                local cookie
+                cookie=$(mcookie)
+                touch "$tmp/auth"
+                xauth -q -f "$tmp/auth" add ":$n" . "$cookie" &&
+                    xauth -q -f "$tmp/auth" add "127.0.0.1:$n" . "$cookie" || return 1
+                listen=(-listen tcp -auth "$tmp/auth")
+            fi
+            Xvfb ":$n" -screen 0 1920x1080x24 "${listen[@]}" "${off[@]}" >"$tmp/server.out" 2>&1 &
             ;;
     esac
     started_pid=$!
@@ -135,6 +147,7 @@ start_server() { # kind
 }
 
 kind=xvfb
+[ "$want_tcp" = 1 ] && export XAUTHORITY=$tmp/auth
 if [ "$want_xvnc" = 1 ]; then
     start_server xvnc || {
         echo "run-with-x: Xvnc did not start: $(tail -n 2 "$tmp/server.out" 2>/dev/null)" >&2
@@ -152,6 +165,7 @@ fi
 
 monitors=1
 export DISPLAY="$display"
+[ "$want_tcp" = 1 ] && export DISPLAY="127.0.0.1$display"
 [ "$kind" = xvnc ] && export GD_VNC_SOCKET="$tmp/vnc.sock"
 if [ "$want_xephyr" = 1 ]; then
     start_server xephyr || {
@@ -168,7 +182,7 @@ if [ "$want_dual" = 1 ] && [ "$kind" = xorg ]; then
         monitors=2 ||
         echo "run-with-x: the second monitor could not be set up; one monitor only" >&2
 fi
-export GD_XSERVER="$kind" GD_MONITORS="$monitors" GD_WM="$wm" GD_XSERVER_WITHOUT="$without"
+export GD_XSERVER="$kind" GD_MONITORS="$monitors" GD_WM="$wm" GD_XSERVER_WITHOUT="$without" GD_XSERVER_TCP="$want_tcp"
 
 case "$wm" in
     openbox)
