@@ -5,7 +5,7 @@
 run_packages=(
     cmake make g++ pkg-config
     libsdl2-dev libfltk1.3-dev libpng-dev zlib1g-dev
-    libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libxrandr-dev
+    libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libxrandr-dev libxrender-dev libxext-dev
 )
 
 # Building and running the tests: real X servers (Xorg with the dummy driver, else Xvfb),

@@ -42,8 +42,9 @@ struct DisplayWindowState {
     std::string error;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    TGraphics graphics;    // the display as the current target
-    int swapInterval = -1; // as last set in the driver; -1 unknown
+    TGraphics graphics;      // the display as the current target
+    bool driverSync = false; // the driver took the swap interval
+    int swapInterval = -1;   // as last set in the driver; -1 unknown
     MonitorSwitch monitorSwitch;
 };
 DisplayWindowState state;
@@ -135,6 +136,11 @@ void MakeCurrent(TGraphics*) {
     SDL_GL_MakeCurrent(state.window, state.context);
 }
 
+// The driver's wait for the retrace paces only the frames that its swap shows.
+void FollowDriverSync() {
+    state.graphics.vsync = state.driverSync && !FrameShownByServer();
+}
+
 void Swap(TGraphics* g) {
     // A flip without sync must not wait for a driver that would.
     const int wanted = g->sync && g->vsync ? 1 : 0;
@@ -142,10 +148,10 @@ void Swap(TGraphics* g) {
         SDL_GL_SetSwapInterval(wanted);
         state.swapInterval = wanted;
     }
-    PresentWindowFit();
-    SDL_GL_SwapWindow(state.window);
+    if (!PresentWindowFit()) SDL_GL_SwapWindow(state.window); // else the X server showed it
     FollowMonitors();
     FollowWindowFit();
+    FollowDriverSync();
     KeepModeSwitchWatched();
 }
 
@@ -393,13 +399,14 @@ void StartGraphics(int width, int height, int refreshHz) {
     state.graphics.width = width;
     state.graphics.height = height;
     state.graphics.refreshHz = refreshHz;
-    state.graphics.vsync = SDL_GL_SetSwapInterval(1) == 0;
-    state.swapInterval = state.graphics.vsync ? 1 : -1;
+    state.driverSync = SDL_GL_SetSwapInterval(1) == 0;
+    state.swapInterval = state.driverSync ? 1 : -1;
     state.graphics.makeCurrent = MakeCurrent;
     state.graphics.swap = Swap;
     state.graphics.native = state.window;
     SetGraphics(&state.graphics);
     StartWindowFit(state.window, width, height);
+    FollowDriverSync();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "frame_pacing.h"
 #include "graphics_target.h"
 #include "opengl.h"
+#include "window_fit.h"
 
 #include <cerrno>
 #include <ctime>
@@ -24,8 +25,10 @@ void SleepUntil(double seconds) {
     }
 }
 
+// A frame the X server scales goes to it here, so that the copy counts as part of the frame and
+// the swap, after the pacing's sleep, only shows it.
 void FinishDrawing() {
-    glFinish();
+    if (!HandOverWindowFitFrame(CurrentGraphics())) glFinish();
 }
 
 constexpr FlipClock kMonotonicClock = {Now, SleepUntil, FinishDrawing};

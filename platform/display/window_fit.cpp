@@ -1,40 +1,105 @@
 #include "window_fit.h"
 
+#include "graphics_target.h"
 #include "opengl.h"
 #include "platform_reset.h"
+#include "x11_scaled_frames.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 struct WindowFitState {
     SDL_Window* window = nullptr;
     int displayWidth = 0, displayHeight = 0;
-    int windowHeight = 0; // drawable pixels, as the blit counts them from the bottom
+    int windowWidth = 0, windowHeight = 0; // drawable pixels; 0 while frames go straight
     WindowFit fit;
     GLuint framebuffer = 0; // 0 while frames go straight to the back buffer
-    GLuint colour = 0, depth = 0;
+    GLuint colour = 0, colourTexture = 0, depth = 0; // colour: a renderbuffer or a texture
     bool unsupported = false; // the driver made no framebuffer: not tried again each frame
+    struct {
+        bool alpha = false, stencil = false;
+    } windowBuffers;         // what the window's own buffers have, read as it opens
+    bool extraAlpha = false; // the framebuffer has alpha that the window lacks
+    // The X server scales: chosen as the display opens, its image made with the first frame
+    // drawn offscreen (serverStarted), and given up for good should the server fail to make it.
+    bool serverScales = false, serverStarted = false;
+    void* xDisplay = nullptr;
+    unsigned long xWindow = 0;
+    bool handedOver = false; // this frame's pixels are the server's already
 };
 
 WindowFitState state;
 
-// The framebuffer went with the display's context.
+// The framebuffer went with the display's context; the X server's image has its own step.
 const bool resetAdded = AddResetStep([] { state = {}; });
+
+struct ScalingChoice {
+    bool alwaysOpenGL = false;
+};
+ScalingChoice choice;
+
+const bool choiceResetAdded = AddResetStep([] { choice = {}; });
+
+// The X server takes frames where the renderer is software and the server can scale them in
+// the display's window.
+void ChooseScaling() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (choice.alwaysOpenGL || !renderer || !SoftwareRenderer(renderer)) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(state.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    state.xDisplay = info.info.x11.display;
+    state.xWindow = info.info.x11.window;
+    state.serverScales = X11CanScaleFrames(state.xDisplay, state.xWindow);
+}
+
+// The fit for the server, made the first time; without its image the blit scales from then on.
+void FollowServerScaling() {
+    if (!state.serverScales) return;
+    if (!state.serverStarted) {
+        state.serverStarted = StartX11ScaledFrames(state.xDisplay, state.xWindow,
+                                                   state.displayWidth, state.displayHeight);
+        state.serverScales = state.serverStarted;
+        if (!state.serverStarted) return;
+    }
+    const WindowFit& f = state.fit;
+    FitX11Frames(state.windowWidth, state.windowHeight, f.x, f.y, f.width, f.height);
+}
+
+void HandOverFrame() {
+    if (state.handedOver) return;
+    int rowPixels = 0;
+    unsigned char* pixels = X11FramePixels(&rowPixels);
+    if (!pixels) return;
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, rowPixels);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, state.displayWidth, state.displayHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glPopClientAttrib();
+    HandOverX11Frame();
+    state.handedOver = true;
+}
 
 long long FloorDiv(long long a, long long b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
 void ReleaseFramebuffer() {
+    state.windowWidth = state.windowHeight = 0;
     if (!state.framebuffer) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &state.framebuffer);
     glDeleteRenderbuffers(1, &state.colour);
+    glDeleteTextures(1, &state.colourTexture);
     glDeleteRenderbuffers(1, &state.depth);
-    state.framebuffer = state.colour = state.depth = 0;
+    state.framebuffer = state.colour = state.colourTexture = state.depth = 0;
 }
 
 GLuint Renderbuffer(GLenum format) {
@@ -46,16 +111,45 @@ GLuint Renderbuffer(GLenum format) {
     return name;
 }
 
-// Buffers like the window's own: colour without alpha, depth and stencil. A driver without
-// framebuffer objects leaves it incomplete, and frames go on straight to the back buffer.
+// Colour in the X server's own byte order, B, G, R, A, for frames the server scales: a texture
+// made from that order is kept so (llvmpipe keeps renderbuffers as R, G, B), and the read-back
+// is then a copy, a quarter of what reading RGB into that order costs. Its alpha is the
+// frame's own, where the window's reads as 1 (ExtraFrameAlpha).
+GLuint ServerOrderTexture() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, state.displayWidth, state.displayHeight, 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
+}
+
+// Buffers like the window's own: colour without alpha unless it has alpha, depth, and stencil
+// only where it has stencil, which would make every depth clear and write keep its bits (a
+// fifth of a frame on llvmpipe). A driver without framebuffer objects leaves it incomplete, and
+// frames go on straight to the back buffer.
 bool CreateFramebuffer() {
-    state.colour = Renderbuffer(GL_RGB8);
-    state.depth = Renderbuffer(GL_DEPTH24_STENCIL8);
+    state.extraAlpha = !state.windowBuffers.alpha && state.serverScales;
+    if (state.serverScales)
+        state.colourTexture = ServerOrderTexture();
+    else
+        state.colour = Renderbuffer(state.windowBuffers.alpha ? GL_RGBA8 : GL_RGB8);
+    state.depth =
+        Renderbuffer(state.windowBuffers.stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24);
     glGenFramebuffers(1, &state.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, state.colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              state.depth);
+    if (state.colourTexture)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               state.colourTexture, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  state.colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                              state.windowBuffers.stencil ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                          : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, state.depth);
     if (state.framebuffer && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
         return true;
     ReleaseFramebuffer();
@@ -100,11 +194,23 @@ void StartWindowFit(SDL_Window* window, int displayWidth, int displayHeight) {
     state.window = window;
     state.displayWidth = displayWidth;
     state.displayHeight = displayHeight;
+    GLint alphaBits = 0, stencilBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    state.windowBuffers.alpha = alphaBits > 0;
+    state.windowBuffers.stencil = stencilBits > 0;
+    ChooseScaling();
     FollowWindowFit();
 }
 
-void PresentWindowFit() {
-    if (!state.framebuffer) return;
+bool PresentWindowFit() {
+    if (!state.framebuffer) return false;
+    if (state.serverStarted) {
+        HandOverFrame();
+        ShowX11Frame();
+        state.handedOver = false;
+        return true;
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT); // the bars
@@ -112,6 +218,13 @@ void PresentWindowFit() {
     const int bottom = state.windowHeight - f.y - f.height;
     glBlitFramebuffer(0, 0, state.displayWidth, state.displayHeight, f.x, bottom, f.x + f.width,
                       bottom + f.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    return false;
+}
+
+bool HandOverWindowFitFrame(const TGraphics* target) {
+    if (!target || target->native != state.window || !FrameShownByServer()) return false;
+    HandOverFrame();
+    return true;
 }
 
 void FollowWindowFit() {
@@ -123,19 +236,48 @@ void FollowWindowFit() {
         ReleaseFramebuffer();
         return;
     }
-    state.windowHeight = height;
-    state.fit = FitFrame(state.displayWidth, state.displayHeight, width, height);
     if (!state.framebuffer && (state.unsupported || !CreateFramebuffer())) return;
     glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+    if (width == state.windowWidth && height == state.windowHeight) return;
+    state.windowWidth = width;
+    state.windowHeight = height;
+    state.fit = FitFrame(state.displayWidth, state.displayHeight, width, height);
+    FollowServerScaling();
 }
 
 void EndWindowFit() {
     ReleaseFramebuffer();
+    if (state.serverStarted) EndX11ScaledFrames();
     state = {};
 }
 
 bool FrameOffscreen() {
     return state.framebuffer != 0;
+}
+
+bool ExtraFrameAlpha() {
+    return state.framebuffer && state.extraAlpha;
+}
+
+bool FrameShownByServer() {
+    return state.framebuffer && state.serverStarted;
+}
+
+FrameScaling WindowFitScaling() {
+    if (!state.serverScales) return FrameScaling::kGLBlit;
+    return X11ScaledFramesTransfer() == X11FrameTransfer::kShared ? FrameScaling::kServerShared
+                                                                  : FrameScaling::kServerSent;
+}
+
+bool SoftwareRenderer(const char* renderer) {
+    // swrast calls itself "Software Rasterizer".
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
+}
+
+void ScaleWithOpenGL(bool always) {
+    choice.alwaysOpenGL = always;
 }
 
 unsigned FrameReadBuffer() {

@@ -8,8 +8,14 @@
 // differ, as a monitor shows a mode switch. Pointer positions are mapped from window pixels back
 // to display pixels. While the window has the display's size, frames go straight to the back
 // buffer with no extra copy. It neither resizes the window nor switches display modes.
+//
+// How a frame drawn offscreen reaches the window is chosen once, as the display opens: where
+// the renderer is software (Mesa's llvmpipe, softpipe, swrast), whose own scaling costs more
+// than the scene, the frame is read back and the X server scales it (x11_scaled_frames.h);
+// with a GPU, or where the server cannot scale, OpenGL's blit does.
 
 struct SDL_Window;
+struct TGraphics;
 
 // Where a frame lands in a window: as large as fits, centred. Window pixels, origin top-left.
 struct WindowFit {
@@ -27,16 +33,34 @@ int FrameToWindow(int framePosition, int fitStart, int fitSpan, int frameSize);
 
 // The display's side, called with its context current. Start follows the window at once, so that
 // drawing before the first flip lands in the right buffer; Present scales the offscreen frame
-// into the window's back buffer just before the swap; Follow, after the swap, switches between
-// the two ways as the window's size changes.
+// into the window just before the swap, and is true when the X server has put it there, so
+// that there is nothing to swap; Follow, after the swap, switches between drawing offscreen and
+// straight as the window's size changes.
 void StartWindowFit(SDL_Window* window, int displayWidth, int displayHeight);
-void PresentWindowFit();
+bool PresentWindowFit();
 void FollowWindowFit();
 void EndWindowFit();
+// Where the X server scales the target's frame, hands it over (reading it back ends its
+// drawing) and is true; the flip's pacing does so before it sleeps, as part of the frame.
+bool HandOverWindowFitFrame(const TGraphics* target);
 
 bool FrameOffscreen();
+// True while frames reach the window through the X server rather than the swap.
+bool FrameShownByServer();
+
+// The way frames drawn offscreen reach the window, while they are.
+enum class FrameScaling { kGLBlit, kServerShared, kServerSent };
+FrameScaling WindowFitScaling();
+// Mesa's software renderers, by OpenGL's renderer string.
+bool SoftwareRenderer(const char* renderer);
+// Displays opened from now until the platform's reset scale with OpenGL whatever the renderer:
+// for the tests and benches that set the two ways side by side.
+void ScaleWithOpenGL(bool always);
 // The colour buffer that holds the frame being drawn, for glReadBuffer.
 unsigned FrameReadBuffer();
+// True where that buffer has alpha that the window's own lack: a read must take alpha as 1,
+// as it does from the window.
+bool ExtraFrameAlpha();
 
 // The pointer between window pixels and display pixels; unchanged while frames go straight.
 void WindowToDisplayPixels(int windowX, int windowY, bool outside, int* x, int* y);

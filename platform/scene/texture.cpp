@@ -93,7 +93,17 @@ void BackBufferToTex(TTexture* texture, int, int) {
     const size_t stride = size_t(columns) * 4;
     glReadBuffer(FrameReadBuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // A frame drawn offscreen may have alpha of its own, where the window's reads as 1.
+    const bool alphaIsOne = ExtraFrameAlpha();
+    if (alphaIsOne) {
+        glPixelTransferf(GL_ALPHA_SCALE, 0);
+        glPixelTransferf(GL_ALPHA_BIAS, 1);
+    }
     glReadPixels(0, g->height - rows, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+    if (alphaIsOne) {
+        glPixelTransferf(GL_ALPHA_SCALE, 1);
+        glPixelTransferf(GL_ALPHA_BIAS, 0);
+    }
     for (int r = 0; r < rows / 2; ++r) {
         unsigned char* top = block.data() + size_t(r) * stride;
         std::swap_ranges(top, top + stride, block.data() + size_t(rows - 1 - r) * stride);

@@ -10,6 +10,7 @@
 #include "input.h"
 #include "readout.h"
 #include "scene.h"
+#include "texture.h"
 #include "window_fit.h"
 
 #include <SDL.h>
@@ -20,7 +21,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
+#include <string>
 #include <thread>
 
 using namespace gltest;
@@ -135,6 +139,15 @@ int Differing(const Picture& a, const Picture& b, int tolerance) {
     return count;
 }
 
+// What two bilinear filters differ by: the X server's (pixman) weighs with 7 bits, OpenGL's
+// (llvmpipe) with 8, and each rounds its sum, so where neighbours differ by the whole range
+// they land up to 5 levels apart (seen: 4-5). The model above is OpenGL's, within 2.
+constexpr int kModelTolerance = 2, kFilterTolerance = 6;
+
+int ScalingTolerance() {
+    return WindowFitScaling() == FrameScaling::kGLBlit ? kModelTolerance : kFilterTolerance;
+}
+
 bool IsGridBlue(Rgb p) {
     return p.r < 8 && p.g < 8 && p.b >= 8;
 }
@@ -171,7 +184,7 @@ protected:
             *frame = DrawFrame();
             Flip(0);
             *shown = WindowPixels();
-            *differing = Differing(*shown, Scaled(*frame, fit, width, height), 2);
+            *differing = Differing(*shown, Scaled(*frame, fit, width, height), ScalingTolerance());
             return *differing == 0;
         });
     }
@@ -269,6 +282,186 @@ TEST_F(WindowFitTest, BackAtTheAskedSizeFramesGoStraightToTheWindowAgain) {
         << differing << " pixels differ";
     // Not scaled at all: the same pixels.
     EXPECT_EQ(Differing(shown, frame, 0), 0);
+}
+
+} // namespace
+
+// The X server scales the frame where the renderer is software (Mesa's, as here); the picture
+// must be OpenGL's blit's within what two bilinear filters differ by, bars included. Each case
+// shows the same frame both ways, in displays opened one after the other.
+namespace {
+
+// Servers started without an extension (run-with-x.sh --without) say which; one reached through
+// TCP (--tcp) shares no memory with us, as a remote one.
+FrameScaling ExpectedScaling() {
+    const char* without = std::getenv("GD_XSERVER_WITHOUT");
+    const std::string missing = without ? without : "";
+    const char* tcp = std::getenv("GD_XSERVER_TCP");
+    if (missing == "RENDER") return FrameScaling::kGLBlit;
+    if (missing == "MIT-SHM" || (tcp && std::string(tcp) == "1")) return FrameScaling::kServerSent;
+    return FrameScaling::kServerShared;
+}
+
+const char* ScalingName(FrameScaling s) {
+    return s == FrameScaling::kGLBlit         ? "OpenGL's blit"
+           : s == FrameScaling::kServerShared ? "the X server, shared memory"
+                                              : "the X server, pixels sent";
+}
+
+struct ScalingCase {
+    int displayWidth, displayHeight, windowWidth, windowHeight;
+};
+
+void PrintTo(const ScalingCase& c, std::ostream* out) {
+    *out << c.displayWidth << "x" << c.displayHeight << " in " << c.windowWidth << "x"
+         << c.windowHeight;
+}
+
+class ServerScalingTest : public ::testing::TestWithParam<ScalingCase> {
+protected:
+    // The program's frame in a display of the case's size resized to the case's window, and
+    // what the window shows of it; the way it took, and where the pointer maps.
+    struct Shown {
+        Picture window;
+        FrameScaling scaling = FrameScaling::kGLBlit;
+        int mouseX = -1, mouseY = -1;
+        long allocations = -1; // by three frames after the first
+    };
+    Shown Show(bool withOpenGL) {
+        const ScalingCase& c = GetParam();
+        ResetPlatform();
+        ScaleWithOpenGL(withOpenGL);
+        Shown shown;
+        if (!TGlobal::Graphics3D(c.displayWidth, c.displayHeight, 0, 2, 60, -1)) {
+            ADD_FAILURE() << DisplayError();
+            return shown;
+        }
+        Scene scene = BuildScene();
+        const MousePoint start = MouseStartPoint(c.displayWidth, c.displayHeight);
+        MoveMouse(start.x, start.y);
+        CameraStep(scene.camera, scene.cameraPivot, scene.star);
+        SDL_SetWindowPosition(DisplayWindow(), 0, 0); // all of it on the screen, to be read
+        if (!ResizeWindow(c.windowWidth, c.windowHeight)) {
+            ADD_FAILURE() << "the window was not resized";
+            return shown;
+        }
+        Flip(0);
+        EXPECT_TRUE(FrameOffscreen());
+        shown.scaling = WindowFitScaling();
+        GravityState state;
+        // A window just resized can show one frame clipped to its old size.
+        for (int i = 0; i < 3; ++i) {
+            TGlobal::RenderWorld();
+            ReadoutStep(state);
+            Flip(i % 2); // paced and unpaced flips both show it
+        }
+        shown.window = WindowPixels();
+        // A steady frame allocates nothing, scaled either way.
+        const long before = AllocationCount();
+        for (int i = 0; i < 3; ++i) {
+            TGlobal::RenderWorld();
+            ReadoutStep(state);
+            Flip(i % 2);
+        }
+        shown.allocations = AllocationCount() - before;
+        SDL_SysWMinfo info = X11Info();
+        XWarpPointer(info.info.x11.display, None, info.info.x11.window, 0, 0, 0, 0,
+                     c.windowWidth / 3, c.windowHeight * 2 / 3);
+        XSync(info.info.x11.display, False);
+        WaitFor([&] { return MouseX() != start.x || MouseY() != start.y; }, 2);
+        shown.mouseX = MouseX();
+        shown.mouseY = MouseY();
+        return shown;
+    }
+    void SetUp() override {
+        if (const char* why = std::getenv("GD_WESTON_SKIP")) GTEST_SKIP() << why;
+    }
+    void TearDown() override { ResetPlatform(); }
+};
+
+TEST_P(ServerScalingTest, ShowsOpenGLsPictureWithinTheFiltersDifference) {
+    const ScalingCase& c = GetParam();
+    const Shown blit = Show(true);
+    ASSERT_EQ(blit.scaling, FrameScaling::kGLBlit);
+    const Shown server = Show(false);
+    EXPECT_EQ(server.scaling, ExpectedScaling())
+        << "took " << ScalingName(server.scaling) << " on " << std::getenv("GD_XSERVER");
+    ASSERT_EQ(server.window.width, c.windowWidth);
+    ASSERT_EQ(server.window.height, c.windowHeight);
+    ASSERT_EQ(blit.window.width, c.windowWidth);
+
+    int largest = 0, beyond = 0, lit = 0;
+    for (size_t i = 0; i < server.window.pixels.size(); ++i) {
+        const Rgb &p = server.window.pixels[i], &q = blit.window.pixels[i];
+        const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        largest = std::max(largest, d);
+        beyond += d > kFilterTolerance;
+        lit += q.r + q.g + q.b > 0;
+    }
+    std::cout << "largest difference " << largest << " of 255\n";
+    EXPECT_EQ(beyond, 0) << "of " << server.window.pixels.size() << " pixels; largest difference "
+                         << largest;
+    EXPECT_GT(lit, c.windowWidth * c.windowHeight / 3) << "no picture to compare";
+    // The bars are black both ways, and the picture reaches them.
+    const WindowFit fit = FitFrame(c.displayWidth, c.displayHeight, c.windowWidth, c.windowHeight);
+    for (const Picture* p : {&server.window, &blit.window}) {
+        int bars = 0, notBlack = 0;
+        for (int y = 0; y < c.windowHeight; ++y)
+            for (int x = 0; x < c.windowWidth; ++x) {
+                const bool inFit =
+                    x >= fit.x && x < fit.x + fit.width && y >= fit.y && y < fit.y + fit.height;
+                bars += !inFit;
+                notBlack += !inFit && !(p->At(x, y) == kBlack);
+            }
+        EXPECT_EQ(notBlack, 0) << "of " << bars << " bar pixels";
+    }
+    EXPECT_EQ(server.allocations, 0);
+    EXPECT_EQ(blit.allocations, 0);
+    EXPECT_EQ(server.mouseX, blit.mouseX);
+    EXPECT_EQ(server.mouseY, blit.mouseY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fits, ServerScalingTest,
+                         ::testing::Values(ScalingCase{1280, 720, 1600, 900}, // same aspect
+                                           ScalingCase{640, 480, 1000, 600},  // bars beside
+                                           ScalingCase{640, 480, 480, 400})); // bars above
+
+// A frame the X server takes is drawn with alpha of its own, which the window lacks: copied into
+// a texture, it reads as the window's would, alpha 1, whatever alpha was drawn.
+TEST(ServerScaling, TheFramesAlphaReadsAsTheWindows) {
+    ResetPlatform();
+    ASSERT_TRUE(gltest::OpenDisplay(kWidth, kHeight)) << DisplayError();
+    for (bool offscreen : {false, true}) {
+        if (offscreen) {
+            ASSERT_TRUE(ResizeWindow(960, 720));
+            Flip(0);
+            ASSERT_TRUE(FrameOffscreen());
+        }
+        glClearColor(0.2f, 0.4f, 0.6f, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        TTexture* texture = TTexture::CreateTexture(16, 16);
+        BackBufferToTex(texture);
+        std::vector<unsigned char> texels(16 * 16 * 4);
+        glBindTexture(GL_TEXTURE_2D, texture->glName);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_NEAR(texels[0], 51, 1) << (offscreen ? "offscreen" : "straight");
+        EXPECT_EQ(texels[3], 255) << (offscreen ? "offscreen, " : "straight, ")
+                                  << ScalingName(WindowFitScaling());
+    }
+    ResetPlatform();
+}
+
+// The choice by renderer: Mesa's software ones by their names, any other (a GPU's) not.
+TEST(ServerScaling, IsForSoftwareRenderersOnly) {
+    for (const char* software :
+         {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "Mesa swrast"})
+        EXPECT_TRUE(SoftwareRenderer(software)) << software;
+    for (const char* gpu : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)",
+                            "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, "
+                            "DRM 3.49, 6.1.0-13-amd64)",
+                            "NVIDIA GeForce GTX 1060/PCIe/SSE2", "virgl"})
+        EXPECT_FALSE(SoftwareRenderer(gpu)) << gpu;
 }
 
 } // namespace

@@ -42,7 +42,8 @@ echo "package: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')
-for needed in libc6 libstdc++6 libsdl2-2.0-0 libfltk1.3 libpng16-16 libgl1 libx11-6 libxrandr2; do
+for needed in libc6 libstdc++6 libsdl2-2.0-0 libfltk1.3 libpng16-16 libgl1 libx11-6 libxrandr2 \
+    libxrender1 libxext6; do
     grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed"
 done
 grep -- '-dev$' <<<"$names" && fail "Depends names a development package"

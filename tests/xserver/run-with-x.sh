@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs a command against an X server of its own on a free display, never the user's.
-#   run-with-x.sh [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] -- command [args...]
+#   run-with-x.sh [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] [--without=EXT]
+#                 [--tcp] -- command [args...]
 # --xorg asks for Xorg with the dummy driver (many display modes, several at 60 Hz); where it
 # cannot start (no root, driver missing) Xvfb stands in and GD_XSERVER says so, so tests that
 # need real modes can skip and say why.
@@ -13,11 +14,15 @@
 # goes to GD_XEPHYR_HOST, where Xephyr's window can be resized as a user resizes it.
 # --wm runs openbox for real frames and close boxes; --wm=icewm runs icewm with its task bar at
 # the top, so the work area does not start at the origin either.
+# --without=EXT starts the server with that extension off (-extension EXT; MIT-SHM, RENDER),
+# as a server that lacks it; GD_XSERVER_WITHOUT names it.
+# --tcp reaches Xvfb through TCP (DISPLAY=127.0.0.1:N), as a remote client does, with a cookie of
+# this run's own (XAUTHORITY): the server shares no memory with such a client. GD_XSERVER_TCP=1.
 # Exports DISPLAY, GD_XSERVER (xorg, xvfb, xvnc or xephyr), GD_MONITORS (1 or 2) and GD_WM
 # (openbox, icewm or none; the manager runs on DISPLAY); exits with the command's status.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-want_xorg=0 want_dual=0 want_xvnc=0 want_xephyr=0 wm=none
+want_xorg=0 want_dual=0 want_xvnc=0 want_xephyr=0 wm=none without="" want_tcp=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --xorg) want_xorg=1 ;;
@@ -26,13 +31,15 @@ while [ $# -gt 0 ]; do
         --xephyr) want_xorg=1 want_xephyr=1 ;;
         --wm | --wm=openbox) wm=openbox ;;
         --wm=icewm) wm=icewm ;;
+        --without=*) without=${1#--without=} ;;
+        --tcp) want_tcp=1 ;;
         --) shift; break ;;
         *) break ;;
     esac
     shift
 done
 [ $# -gt 0 ] || {
-    echo "usage: $0 [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] -- command [args...]" >&2
+    echo "usage: $0 [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] [--without=EXT] [--tcp] -- command [args...]" >&2
     exit 2
 }
 
@@ -70,12 +77,13 @@ wait_ready() { # display pid
 
 # Starts a server of that kind on a free display: started_pid and started_display say which.
 start_server_once() { # kind
-    local n
+    local n off=()
     n=$(free_display) || return 1
+    [ -n "$without" ] && [ "$1" != xephyr ] && off=(-extension "$without")
     case "$1" in
         xvnc)
             Xvnc ":$n" -geometry 1920x1080 -depth 24 -SecurityTypes None -rfbport -1 \
-                -rfbunixpath "$tmp/vnc.sock" -nolisten tcp >"$tmp/server.out" 2>&1 &
+                -rfbunixpath "$tmp/vnc.sock" -nolisten tcp "${off[@]}" >"$tmp/server.out" 2>&1 &
             ;;
         xephyr) # a window of the server on $display
             DISPLAY=$display Xephyr ":$n" -screen 1600x900 -resizeable -no-host-grab \
@@ -89,10 +97,19 @@ start_server_once() { # kind
                 config=$tmp/xorg-dual.conf
             fi
             Xorg ":$n" -config "$config" -noreset -nolisten tcp \
-                -logfile "$tmp/xorg.log" >"$tmp/server.out" 2>&1 &
+                -logfile "$tmp/xorg.log" "${off[@]}" >"$tmp/server.out" 2>&1 &
             ;;
         *)
-            Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$tmp/server.out" 2>&1 &
+            local listen=(-nolisten tcp)
+            if [ "$want_tcp" = 1 ]; then
+                local cookie
+                cookie=$(mcookie)
+                touch "$tmp/auth"
+                xauth -q -f "$tmp/auth" add ":$n" . "$cookie" &&
+                    xauth -q -f "$tmp/auth" add "127.0.0.1:$n" . "$cookie" || return 1
+                listen=(-listen tcp -auth "$tmp/auth")
+            fi
+            Xvfb ":$n" -screen 0 1920x1080x24 "${listen[@]}" "${off[@]}" >"$tmp/server.out" 2>&1 &
             ;;
     esac
     started_pid=$!
@@ -130,6 +147,7 @@ start_server() { # kind
 }
 
 kind=xvfb
+[ "$want_tcp" = 1 ] && export XAUTHORITY=$tmp/auth
 if [ "$want_xvnc" = 1 ]; then
     start_server xvnc || {
         echo "run-with-x: Xvnc did not start: $(tail -n 2 "$tmp/server.out" 2>/dev/null)" >&2
@@ -147,6 +165,7 @@ fi
 
 monitors=1
 export DISPLAY="$display"
+[ "$want_tcp" = 1 ] && export DISPLAY="127.0.0.1$display"
 [ "$kind" = xvnc ] && export GD_VNC_SOCKET="$tmp/vnc.sock"
 if [ "$want_xephyr" = 1 ]; then
     start_server xephyr || {
@@ -163,7 +182,7 @@ if [ "$want_dual" = 1 ] && [ "$kind" = xorg ]; then
         monitors=2 ||
         echo "run-with-x: the second monitor could not be set up; one monitor only" >&2
 fi
-export GD_XSERVER="$kind" GD_MONITORS="$monitors" GD_WM="$wm"
+export GD_XSERVER="$kind" GD_MONITORS="$monitors" GD_WM="$wm" GD_XSERVER_WITHOUT="$without" GD_XSERVER_TCP="$want_tcp"
 
 case "$wm" in
     openbox)
