@@ -1,6 +1,7 @@
 #include "x11_connection.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace {
 
@@ -44,6 +45,11 @@ int X11DefaultScreen(void* xDisplay) {
 bool X11ViewersSeeTheScreen(void* xDisplay) {
     int opcode, event, error;
     return XQueryExtension(Dpy(xDisplay), "VNC-EXTENSION", &opcode, &event, &error);
+}
+
+bool X11HasRandr(void* xDisplay) {
+    int event, error;
+    return XRRQueryExtension(Dpy(xDisplay), &event, &error);
 }
 
 void GrabX11Server(void* xDisplay) {

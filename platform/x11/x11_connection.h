@@ -22,6 +22,10 @@ int X11DefaultScreen(void* xDisplay);
 // CRTC switched to a smaller mode leaves the screen, and so what they see, as it was.
 bool X11ViewersSeeTheScreen(void* xDisplay);
 
+// Whether the server has XRandR. libX11 prints a line on stderr for every call into an
+// extension the server lacks, so whoever calls XRandR asks this first (SDL through its hint).
+bool X11HasRandr(void* xDisplay);
+
 // Holds the server for the requests between the two, so that no other client (a window
 // manager) sees their steps; the release sends them.
 void GrabX11Server(void* xDisplay);
