@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs a command against an X server of its own on a free display, never the user's.
-#   run-with-x.sh [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] -- command [args...]
+#   run-with-x.sh [--xorg] [--dual] [--xvnc] [--xephyr] [--no-randr] [--wm[=openbox|icewm]] --
+#                 command [args...]
 # --xorg asks for Xorg with the dummy driver (many display modes, several at 60 Hz); where it
 # cannot start (no root, driver missing) Xvfb stands in and GD_XSERVER says so, so tests that
 # need real modes can skip and say why.
@@ -11,19 +12,22 @@
 # --xephyr runs the command on Xephyr -resizeable at 1600x900 (all its modes at 0 Hz), nested
 # in Xorg with the dummy driver (or Xvfb) without a window manager there: the host's display
 # goes to GD_XEPHYR_HOST, where Xephyr's window can be resized as a user resizes it.
+# --no-randr runs Xvfb without the RANDR extension: no outputs, modes or switches, only the
+# screen.
 # --wm runs openbox for real frames and close boxes; --wm=icewm runs icewm with its task bar at
 # the top, so the work area does not start at the origin either.
 # Exports DISPLAY, GD_XSERVER (xorg, xvfb, xvnc or xephyr), GD_MONITORS (1 or 2) and GD_WM
 # (openbox, icewm or none; the manager runs on DISPLAY); exits with the command's status.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-want_xorg=0 want_dual=0 want_xvnc=0 want_xephyr=0 wm=none
+want_xorg=0 want_dual=0 want_xvnc=0 want_xephyr=0 xvfb_options="" wm=none
 while [ $# -gt 0 ]; do
     case "$1" in
         --xorg) want_xorg=1 ;;
         --dual) want_xorg=1 want_dual=1 ;;
         --xvnc) want_xvnc=1 ;;
         --xephyr) want_xorg=1 want_xephyr=1 ;;
+        --no-randr) xvfb_options="-extension RANDR" ;;
         --wm | --wm=openbox) wm=openbox ;;
         --wm=icewm) wm=icewm ;;
         --) shift; break ;;
@@ -32,7 +36,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ $# -gt 0 ] || {
-    echo "usage: $0 [--xorg] [--dual] [--xvnc] [--xephyr] [--wm[=openbox|icewm]] -- command [args...]" >&2
+    echo "usage: $0 [--xorg] [--dual] [--xvnc] [--xephyr] [--no-randr] [--wm[=openbox|icewm]] -- command [args...]" >&2
     exit 2
 }
 
@@ -92,7 +96,7 @@ start_server_once() { # kind
                 -logfile "$tmp/xorg.log" >"$tmp/server.out" 2>&1 &
             ;;
         *)
-            Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$tmp/server.out" 2>&1 &
+            Xvfb ":$n" -screen 0 1920x1080x24 $xvfb_options -nolisten tcp >"$tmp/server.out" 2>&1 &
             ;;
     esac
     started_pid=$!
