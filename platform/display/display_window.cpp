@@ -275,15 +275,12 @@ const bool resetAdded = AddResetStep(ResetDisplayWindow);
 
 } // namespace
 
-bool StartVideo() {
+bool StartVideo(void* xDisplay) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");                 // the ending signals are ours
     if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
     // SDL asks for XRandR's version without asking whether the server has it, and libX11 would
     // tell stderr that it has not.
-    if (void* probe = OpenX11Display(nullptr)) {
-        SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, X11HasRandr(probe) ? "1" : "0");
-        CloseX11Display(probe);
-    }
+    if (xDisplay) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, X11HasRandr(xDisplay) ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         video.error = std::string("cannot open the X display (") + SDL_GetError() + ")";
         return false;

@@ -208,7 +208,7 @@ TEST(DisplayDeathTest, WithoutAnXServerOpeningFailsWithAReason) {
             // SDL's video started again, as the start-up starts it, with no server to find.
             EndVideo();
             unsetenv("DISPLAY");
-            EXPECT_FALSE(StartVideo());
+            EXPECT_FALSE(StartVideo(nullptr));
             const bool opened = TGlobal::Graphics3D(640, 480, 0, 2, 60, -1);
             std::fprintf(stderr, "%s\n", DisplayError());
             std::exit(opened ? 0 : 1);
