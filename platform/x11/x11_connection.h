@@ -22,8 +22,8 @@ int X11DefaultScreen(void* xDisplay);
 // CRTC switched to a smaller mode leaves the screen, and so what they see, as it was.
 bool X11ViewersSeeTheScreen(void* xDisplay);
 
-// Whether the server has XRandR. libX11 prints a line on stderr for every call into an
-// extension the server lacks, so whoever calls XRandR asks this first (SDL through its hint).
+// Whether the server has XRandR, for a library that calls it without asking (SDL): libX11
+// prints a line on stderr for every call into an extension the server lacks.
 bool X11HasRandr(void* xDisplay);
 
 // Holds the server for the requests between the two, so that no other client (a window
