@@ -1,5 +1,6 @@
 #include "display_config.h"
 
+#include "x11_connection.h"
 #include "x_error_trap.h"
 
 #include <X11/Xatom.h>
@@ -229,7 +230,7 @@ bool ReadDisplayConfig(void* xDisplay, DisplayConfig* config) {
     c.widthMm = DisplayWidthMM(display, DefaultScreen(display));
     c.heightMm = DisplayHeightMM(display, DefaultScreen(display));
     int eventBase, errorBase, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
+    if (!X11HasRandr(display) || !XRRQueryExtension(display, &eventBase, &errorBase) ||
         !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 102) {
         c.switchable = false;
         c.crtcCount = 1;
@@ -478,7 +479,7 @@ void* OpenMonitorWatch(const char* displayName, int* randrEvents) {
     Display* display = XOpenDisplay(displayName);
     if (!display) return nullptr;
     int errorBase;
-    if (!XRRQueryExtension(display, randrEvents, &errorBase)) {
+    if (!X11HasRandr(display) || !XRRQueryExtension(display, randrEvents, &errorBase)) {
         XCloseDisplay(display);
         return nullptr;
     }

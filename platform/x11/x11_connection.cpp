@@ -1,7 +1,6 @@
 #include "x11_connection.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 
 namespace {
 
@@ -48,8 +47,8 @@ bool X11ViewersSeeTheScreen(void* xDisplay) {
 }
 
 bool X11HasRandr(void* xDisplay) {
-    int event, error;
-    return XRRQueryExtension(Dpy(xDisplay), &event, &error);
+    int opcode, event, error;
+    return XQueryExtension(Dpy(xDisplay), "RANDR", &opcode, &event, &error);
 }
 
 void GrabX11Server(void* xDisplay) {
