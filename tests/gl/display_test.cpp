@@ -313,7 +313,10 @@ TEST(DisplayDeathTest, WithoutXRandrFullscreenCoversTheScreenAndShowsAnySizeScal
         {
             const std::string wrong = FullscreenWithoutRandr();
             std::fprintf(stderr, "%s\n", wrong.empty() ? "as it should" : wrong.c_str());
-            std::exit(wrong.empty() ? 0 : 1);
+            // Without the exit's leak check: SDL's end closed the connection that Mesa loaded its
+            // driver for, the driver went with it, and what it kept for the process would show
+            // as leaks of a module no longer there.
+            _exit(wrong.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "as it should");
 }
