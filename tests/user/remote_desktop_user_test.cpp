@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -557,11 +558,41 @@ TEST(NoSixtyHertz, TheTerminalSaysWhyAndAWindowKeepsItsFrameOnTheWorkArea) {
 
 // ---- no XRandR ----
 
+// Whether the root window holds the record of mode switches that fullscreen views share.
+bool SwitchRecorded() {
+    ::Display* display = user::Connection();
+    Atom type = 0;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display),
+                       XInternAtom(display, "_GRAVITY_DEMO_MODE_SWITCHES", False), 0, 1, False,
+                       AnyPropertyType, &type, &format, &items, &after, &data);
+    if (data) XFree(data);
+    return type != 0;
+}
+
+// Whether the program's watcher, its child "gravity-watch", runs.
+bool WatcherRuns(pid_t program) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        // "pid (command) state parent ..."
+        const std::string stat = user::ReadText((entry.path() / "stat").string());
+        if (stat.find("(gravity-watch) ") == std::string::npos) continue;
+        std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == program) return true;
+    }
+    return false;
+}
+
 // Nothing can list or switch modes: the list stays empty, and the terminal gets only the
 // program's line on it, naming the screen's own size at a rate nobody knows, and nothing from
 // libX11 about the missing extension. The dialog sits on the work area; "Launch Demo" with
-// nothing selected opens fullscreen over the whole screen, the one monitor there is, and
-// windowed in a frame on the work area; Escape ends either with status 0.
+// nothing selected opens fullscreen over the whole screen, the one monitor there is, recording
+// no switch and starting no watcher, and windowed in a frame on the work area; Escape ends
+// either with status 0.
 TEST(NoRandr, FullscreenCoversTheScreenAWindowKeepsItsFrameAndTheTerminalGetsOneLine) {
     int eventBase, errorBase;
     if (XRRQueryExtension(user::Connection(), &eventBase, &errorBase))
@@ -586,6 +617,8 @@ TEST(NoRandr, FullscreenCoversTheScreenAWindowKeepsItsFrameAndTheTerminalGetsOne
             EXPECT_TRUE(user::WaitFor(
                 [&] { return Describe(user::ClientRect(view)) == Describe(screen); }, 10))
                 << "the view covers " << Describe(user::ClientRect(view));
+            EXPECT_FALSE(SwitchRecorded()) << "a switch recorded where nothing can switch";
+            EXPECT_FALSE(WatcherRuns(program.pid)) << "a watcher where nothing was switched";
         } else {
             const user::Rect frame = user::FrameRect(view), area = WorkArea();
             EXPECT_TRUE(Inside(frame, area))
