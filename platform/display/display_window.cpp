@@ -176,13 +176,14 @@ void SetBufferAttributes(int buffers, bool accumulation) {
 // A fresh reading of the monitors through a connection of the moment (Xlib's figures of a
 // screen are those of when it connected), and the primary monitor's mode of width x height
 // nearest rate Hz; false without a lit monitor or without the mode. A screen that no XRandR
-// switches is shown as it is, at any size.
+// switches shows as it is any size that it holds, as a monitor's modes fit its screen.
 bool ReadMonitors(int width, int height, int rate, OutputMode* mode) {
     MonitorSwitch& m = state.monitorSwitch;
     void* fresh = OpenX11Display(nullptr);
     const bool ok =
         fresh && ReadDisplayConfig(fresh, &m.monitors) && m.monitors.primary >= 0 &&
-        (!m.monitors.switchable || FindPrimaryMode(fresh, m.monitors, width, height, rate, mode));
+        (m.monitors.switchable ? FindPrimaryMode(fresh, m.monitors, width, height, rate, mode)
+                               : width <= m.monitors.width && height <= m.monitors.height);
     m.screenIsShown = ok && (!m.monitors.switchable || X11ViewersSeeTheScreen(fresh));
     if (fresh) CloseX11Display(fresh);
     return ok;

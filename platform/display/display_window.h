@@ -9,7 +9,7 @@
 // is nearest rate Hz (the other monitors stay as they are; depth is the X screen's) and covers
 // that monitor. On a VNC server, whose viewers see the whole screen and not the monitor's mode,
 // nothing is switched: the view covers the monitor as it is and shows width x height scaled.
-// So it does without XRandR, at any size: the screen is the one monitor there.
+// So it does without XRandR, at any size the screen holds: the screen is the one monitor there.
 //
 // mode 2: a window of that client size whose frame, where a window manager adds one, is centred
 // on the primary monitor's work area; width and height 0 make it as large as that area holds

@@ -261,8 +261,8 @@ struct ServerWithoutRandr {
     }
 };
 
-// Fullscreen at 800x600 on a server without XRandR, from SDL's video start to its end; what
-// goes wrong, in words, "" when nothing does.
+// Fullscreen at 800x600 and at a size wider than the screen on a server without XRandR, from
+// SDL's video start to its end; what goes wrong, in words, "" when nothing does.
 std::string FullscreenWithoutRandr() {
     ServerWithoutRandr server;
     if (server.name.empty()) return "no Xvfb could be started";
@@ -289,6 +289,10 @@ std::string FullscreenWithoutRandr() {
     } else {
         wrong += std::string("not opened: ") + DisplayError() + "; ";
     }
+    if (TGlobal::Graphics3D(1281, 1024, 0, 1, 60, -1))
+        wrong += "opened wider than the screen; ";
+    else if (std::strcmp(DisplayError(), "no display mode 1281x1024 at 60 Hz") != 0)
+        wrong += std::string("wider than the screen: ") + DisplayError() + "; ";
     EndVideo();
     ::Display* after = XOpenDisplay(nullptr);
     if (DisplayWidth(after, 0) != 1280 || DisplayHeight(after, 0) != 1024)
@@ -304,10 +308,11 @@ std::string FullscreenWithoutRandr() {
     return wrong;
 }
 
-// Nothing can switch the screen there: fullscreen at a size that is not the screen's covers the
-// whole screen, the one monitor, and shows that size scaled; the screen stays as it was, and
-// nothing from libX11 reaches stderr, neither from the display nor from SDL's video.
-TEST(DisplayDeathTest, WithoutXRandrFullscreenCoversTheScreenAndShowsAnySizeScaled) {
+// Nothing can switch the screen there: fullscreen at a size smaller than the screen's covers the
+// whole screen, the one monitor, and shows that size scaled, while one that the screen cannot
+// hold fails as a mode that no display has; the screen stays as it was, and nothing from
+// libX11 reaches stderr, neither from the display nor from SDL's video.
+TEST(DisplayDeathTest, WithoutXRandrFullscreenCoversTheScreenAndShowsASmallerSizeScaled) {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, no SDL state inherited
     EXPECT_EXIT(
         {
