@@ -242,16 +242,18 @@ struct ServerWithoutRandr {
             const bool spawned = posix_spawnp(&pid, "Xvfb", &quiet, nullptr,
                                               const_cast<char* const*>(argv), environ) == 0;
             posix_spawn_file_actions_destroy(&quiet);
-            for (int tries = 0; spawned && tries < 500 && waitpid(pid, nullptr, WNOHANG) == 0;
-                 ++tries) {
-                if (::Display* x = XOpenDisplay(display.c_str())) {
+            if (!spawned) pid = -1;
+            for (int tries = 0; pid > 0 && tries < 500 && name.empty(); ++tries) {
+                if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                    pid = -1; // another server had the number after all
+                } else if (::Display* x = XOpenDisplay(display.c_str())) {
                     XCloseDisplay(x);
                     name = display;
-                    break;
+                } else {
+                    usleep(10000);
                 }
-                usleep(10000);
             }
-            if (name.empty() && spawned) Stop(); // another server had the number after all
+            if (name.empty()) Stop();
         }
     }
     ~ServerWithoutRandr() { Stop(); }
