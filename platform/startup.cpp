@@ -15,13 +15,14 @@ bool StartPlatform(const char* argv0, VideoStart video) {
     // 3D engine need no start.
     StartToolkit();
     const bool connected = StartGUI();
-    // The display's modes are read on that connection, not on one of their own.
+    // The display's modes are read on that connection, not on one of their own, and SDL's
+    // video asks there which extensions it may use.
     if (connected) ReadModesThrough(GUIConnection());
     // SDL's video last, and at once only where no dialog is shown first.
     if (video == VideoStart::Now)
-        StartVideo();
+        StartVideo(GUIConnection());
     else
-        AfterFirstPicture([] { StartVideo(); });
+        AfterFirstPicture([] { StartVideo(GUIConnection()); });
     return connected;
 }
 

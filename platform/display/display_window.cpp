@@ -30,7 +30,7 @@ namespace {
 // the shared record changes, so that our own copy of our entry follows the hand-overs.
 struct MonitorSwitch {
     DisplayConfig monitors;
-    bool screenIsShown = false;       // viewers see the whole screen, not a CRTC: no switch
+    bool screenIsShown = false;       // viewers see the whole screen, or no XRandR: no switch
     void* switchConnection = nullptr; // SDL's, which made the switch; set while it is held
     ModeSwitch ours;                  // our entry, also when the record no longer holds it
     void* changes = nullptr;          // RandR's change events and the root's properties
@@ -181,13 +181,16 @@ void SetBufferAttributes(int buffers, bool accumulation) {
 
 // A fresh reading of the monitors through a connection of the moment (Xlib's figures of a
 // screen are those of when it connected), and the primary monitor's mode of width x height
-// nearest rate Hz; false without XRandR, without a lit monitor or without the mode.
+// nearest rate Hz; false without a lit monitor or without the mode. A screen that no XRandR
+// switches shows as it is any size that it holds, as a monitor's modes fit its screen.
 bool ReadMonitors(int width, int height, int rate, OutputMode* mode) {
+    MonitorSwitch& m = state.monitorSwitch;
     void* fresh = OpenX11Display(nullptr);
-    const bool ok = fresh && ReadDisplayConfig(fresh, &state.monitorSwitch.monitors) &&
-                    state.monitorSwitch.monitors.primary >= 0 &&
-                    FindPrimaryMode(fresh, state.monitorSwitch.monitors, width, height, rate, mode);
-    state.monitorSwitch.screenIsShown = ok && X11ViewersSeeTheScreen(fresh);
+    const bool ok =
+        fresh && ReadDisplayConfig(fresh, &m.monitors) && m.monitors.primary >= 0 &&
+        (m.monitors.switchable ? FindPrimaryMode(fresh, m.monitors, width, height, rate, mode)
+                               : width <= m.monitors.width && height <= m.monitors.height);
+    m.screenIsShown = ok && (!m.monitors.switchable || X11ViewersSeeTheScreen(fresh));
     if (fresh) CloseX11Display(fresh);
     return ok;
 }
@@ -279,11 +282,14 @@ const bool resetAdded = AddResetStep(ResetDisplayWindow);
 
 } // namespace
 
-bool StartVideo() {
+bool StartVideo(void* xDisplay) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the ending signals are ours
     // The view goes on the X display that the dialog used, whatever SDL_VIDEODRIVER asks for.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     if (*AppName()) setenv("SDL_VIDEO_X11_WMCLASS", AppName(), 1); // SDL 2.26 reads no hint
+    // SDL asks for XRandR's version without asking whether the server has it, and libX11 would
+    // tell stderr that it has not.
+    if (xDisplay) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, X11HasRandr(xDisplay) ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         video.error = std::string("cannot open the X display (") + SDL_GetError() + ")";
         return false;
@@ -362,14 +368,15 @@ const char* SwitchFailure(SwitchResult result) {
 }
 
 // Marks the hidden window fullscreen and switches the primary monitor to the chosen mode, but
-// where viewers see the whole screen: there the view covers the monitor as it is, drawn
-// scaled, as it does where a compositor only emulates the mode.
+// where viewers see the whole screen or no XRandR switches it: there the view covers the
+// monitor as it is, drawn scaled, as it does where a compositor only emulates the mode.
 bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
     unsigned long xWindow = 0;
     void* sdlDisplay = MarkFullscreen(state.window, &xWindow);
     if (!sdlDisplay) return Fail("fullscreen needs SDL's X11 video driver");
     if (state.monitorSwitch.screenIsShown) {
-        StartFollowingMonitors(X11DisplayName(sdlDisplay));
+        if (state.monitorSwitch.monitors.switchable)
+            StartFollowingMonitors(X11DisplayName(sdlDisplay));
         return true;
     }
     // Recorded even at the monitor's own mode, so that another instance's end leaves the mode

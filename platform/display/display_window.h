@@ -9,6 +9,7 @@
 // is nearest rate Hz (the other monitors stay as they are; depth is the X screen's) and covers
 // that monitor. On a VNC server, whose viewers see the whole screen and not the monitor's mode,
 // nothing is switched: the view covers the monitor as it is and shows width x height scaled.
+// So it does without XRandR, at any size the screen holds: the screen is the one monitor there.
 //
 // mode 2: a window of that client size whose frame, where a window manager adds one, is centred
 // on the primary monitor's work area; width and height 0 make it as large as that area holds
@@ -18,10 +19,12 @@
 // Returns false, with the reason in DisplayError(), when the display cannot be opened.
 bool OpenDisplay(int width, int height, int mode, int rate, int flags);
 // SDL's video, started and ended by the platform's start-up (startup.h), with what SDL needs to
-// be told beforehand: the ending signals stay ours, and its windows' class is AppName().
-// StartVideo is false when there is no display to show anything on; the display then does not
-// open, and DisplayError() says why. Without StartVideo it does not open either.
-bool StartVideo();
+// be told beforehand: the ending signals stay ours, its windows' class is AppName(), and it
+// uses XRandR only where xDisplay, a connection to the display it opens (the toolkit's; may be
+// nullptr), finds the extension. StartVideo is false when there is no display to show anything
+// on; the display then does not open, and DisplayError() says why. Without StartVideo it does
+// not open either.
+bool StartVideo(void* xDisplay);
 void EndVideo();
 // Makes the display's context current, for the GL calls of the modules that keep objects in it.
 void MakeDisplayCurrent();

@@ -1,5 +1,6 @@
 #include "desktop_x11.h"
 
+#include "x11_connection.h"
 #include "x_error_trap.h"
 
 #include <X11/Xatom.h>
@@ -68,7 +69,8 @@ DesktopRect ScreenRect(Display* display, int screen) {
 
 DesktopRect PrimaryMonitor(Display* display, int screen) {
     int eventBase, errorBase;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase)) return ScreenRect(display, screen);
+    if (!X11HasRandr(display) || !XRRQueryExtension(display, &eventBase, &errorBase))
+        return ScreenRect(display, screen);
     int count = 0;
     XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
     if (!monitors) return ScreenRect(display, screen);

@@ -1,5 +1,6 @@
 #include "display_config.h"
 
+#include "x11_connection.h"
 #include "x_error_trap.h"
 
 #include <X11/Xatom.h>
@@ -222,18 +223,25 @@ void EndGoneSwitches(Display* display, XErrorTrap& trap, XRRScreenResources* res
 } // namespace
 bool ReadDisplayConfig(void* xDisplay, DisplayConfig* config) {
     Display* display = static_cast<Display*>(xDisplay);
-    int eventBase, errorBase, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
-        !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 102)
-        return false;
-    XErrorTrap trap(display);
-    const Window root = DefaultRootWindow(display);
     DisplayConfig c;
     RootSize(display, &c.width, &c.height);
     // Xlib's figures are the server's at connection time, and this connection follows no
     // changes; callers read with a fresh one.
     c.widthMm = DisplayWidthMM(display, DefaultScreen(display));
     c.heightMm = DisplayHeightMM(display, DefaultScreen(display));
+    int eventBase, errorBase, major = 0, minor = 0;
+    if (!X11HasRandr(display) || !XRRQueryExtension(display, &eventBase, &errorBase) ||
+        !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 102) {
+        c.switchable = false;
+        c.crtcCount = 1;
+        c.crtcs[0].width = c.width;
+        c.crtcs[0].height = c.height;
+        c.primary = 0;
+        *config = c;
+        return true;
+    }
+    XErrorTrap trap(display);
+    const Window root = DefaultRootWindow(display);
 
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
     if (!resources) return false;
@@ -284,7 +292,7 @@ bool ReadDisplayConfig(void* xDisplay, DisplayConfig* config) {
 bool FindPrimaryMode(void* xDisplay, const DisplayConfig& config, int width, int height, int hertz,
                      OutputMode* mode) {
     Display* display = static_cast<Display*>(xDisplay);
-    if (config.primary < 0) return false;
+    if (config.primary < 0 || !config.switchable) return false;
     XErrorTrap trap(display);
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
@@ -312,7 +320,7 @@ bool FindPrimaryMode(void* xDisplay, const DisplayConfig& config, int width, int
 SwitchResult SwitchPrimaryMode(void* xDisplay, const DisplayConfig& config, unsigned long mode,
                                const ModeSwitcher& switcher, ModeSwitch* ours) {
     Display* display = static_cast<Display*>(xDisplay);
-    if (config.primary < 0) return SwitchResult::kOutputGone;
+    if (config.primary < 0 || !config.switchable) return SwitchResult::kOutputGone;
     XErrorTrap trap(display);
     ServerGrab grab(display);
     XRRScreenResources* resources =
@@ -471,7 +479,7 @@ void* OpenMonitorWatch(const char* displayName, int* randrEvents) {
     Display* display = XOpenDisplay(displayName);
     if (!display) return nullptr;
     int errorBase;
-    if (!XRRQueryExtension(display, randrEvents, &errorBase)) {
+    if (!X11HasRandr(display) || !XRRQueryExtension(display, randrEvents, &errorBase)) {
         XCloseDisplay(display);
         return nullptr;
     }

@@ -35,6 +35,9 @@ struct CrtcConfig {
 
 struct DisplayConfig {
     int width = 0, height = 0, widthMm = 0, heightMm = 0; // the screen
+    // False without XRandR 1.2: the screen is its one monitor, crtcs[0] (of no id or mode),
+    // shown as it is; it has no modes to find or switch to.
+    bool switchable = true;
     int crtcCount = 0;
     CrtcConfig crtcs[kMaxCrtcs];
     // The CRTC of the primary output, or of the first output that shows anything when none is
@@ -64,7 +67,8 @@ enum class SwitchResult {
     kOutputGone,  // the primary output shows nothing any more
 };
 
-// False without XRandR 1.2 or with more CRTCs or outputs than a DisplayConfig holds. Xlib's
+// Without XRandR 1.2 (asked first, so that libX11 says nothing), the screen as its one monitor
+// that nothing switches; false with more CRTCs or outputs than a DisplayConfig holds. Xlib's
 // figures of a screen are those of when it connected: read through a fresh connection.
 bool ReadDisplayConfig(void* xDisplay, DisplayConfig* config);
 

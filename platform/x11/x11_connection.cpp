@@ -46,6 +46,11 @@ bool X11ViewersSeeTheScreen(void* xDisplay) {
     return XQueryExtension(Dpy(xDisplay), "VNC-EXTENSION", &opcode, &event, &error);
 }
 
+bool X11HasRandr(void* xDisplay) {
+    int opcode, event, error;
+    return XQueryExtension(Dpy(xDisplay), "RANDR", &opcode, &event, &error);
+}
+
 void GrabX11Server(void* xDisplay) {
     XGrabServer(Dpy(xDisplay));
 }

@@ -22,6 +22,12 @@ int X11DefaultScreen(void* xDisplay);
 // CRTC switched to a smaller mode leaves the screen, and so what they see, as it was.
 bool X11ViewersSeeTheScreen(void* xDisplay);
 
+// Whether the server has XRandR, asked before any call into it (SDL's too, through its hint):
+// libX11 prints a line on stderr for every call of an extension the server lacks, and
+// libXrandr's own query leaves a record on the connection that, without the extension, nothing
+// frees as it closes.
+bool X11HasRandr(void* xDisplay);
+
 // Holds the server for the requests between the two, so that no other client (a window
 // manager) sees their steps; the release sends them.
 void GrabX11Server(void* xDisplay);

@@ -1,5 +1,7 @@
 #include "x11_modes.h"
 
+#include "x11_connection.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -52,7 +54,7 @@ int WholeHertz(const XRRModeInfo& info) {
 // XRRGetScreenResourcesCurrent, which does not make the server probe the outputs again.
 bool ReadOutputModes(Display* display, int pixelBits, X11ModeList& list) {
     int eventBase, errorBase, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
+    if (!X11HasRandr(display) || !XRRQueryExtension(display, &eventBase, &errorBase) ||
         !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 103)
         return false;
     const Window root = DefaultRootWindow(display);

@@ -3,6 +3,7 @@
 
 #include "desktop_x11.h"
 #include "display_config.h"
+#include "flip.h"
 #include "input.h"
 #include "texture.h"
 
@@ -11,6 +12,12 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -208,12 +215,117 @@ TEST(DisplayDeathTest, WithoutAnXServerOpeningFailsWithAReason) {
             // SDL's video started again, as the start-up starts it, with no server to find.
             EndVideo();
             unsetenv("DISPLAY");
-            EXPECT_FALSE(StartVideo());
+            EXPECT_FALSE(StartVideo(nullptr));
             const bool opened = TGlobal::Graphics3D(640, 480, 0, 2, 60, -1);
             std::fprintf(stderr, "%s\n", DisplayError());
             std::exit(opened ? 0 : 1);
         },
         ::testing::ExitedWithCode(1), "cannot open the X display");
+}
+
+// An Xvfb of this process's own without XRandR, on a free display; empty when none started.
+struct ServerWithoutRandr {
+    std::string name;
+    pid_t pid = -1;
+
+    ServerWithoutRandr() {
+        for (int n = 601; n < 700 && name.empty(); ++n) {
+            const std::string display = ":" + std::to_string(n);
+            if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
+            const char* argv[] = {"Xvfb",         display.c_str(), "-screen", "0",
+                                  "1280x1024x24", "-nolisten",     "tcp",     "-extension",
+                                  "RANDR",        nullptr};
+            posix_spawn_file_actions_t quiet;
+            posix_spawn_file_actions_init(&quiet);
+            posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+            const bool spawned = posix_spawnp(&pid, "Xvfb", &quiet, nullptr,
+                                              const_cast<char* const*>(argv), environ) == 0;
+            posix_spawn_file_actions_destroy(&quiet);
+            if (!spawned) pid = -1;
+            for (int tries = 0; pid > 0 && tries < 500 && name.empty(); ++tries) {
+                if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                    pid = -1; // another server had the number after all
+                } else if (::Display* x = XOpenDisplay(display.c_str())) {
+                    XCloseDisplay(x);
+                    name = display;
+                } else {
+                    usleep(10000);
+                }
+            }
+            if (name.empty()) Stop();
+        }
+    }
+    ~ServerWithoutRandr() { Stop(); }
+    void Stop() {
+        if (pid > 0 && kill(pid, SIGTERM) == 0) waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+};
+
+// Fullscreen at 800x600 and at a size wider than the screen on a server without XRandR, from
+// SDL's video start to its end; what goes wrong, in words, "" when nothing does.
+std::string FullscreenWithoutRandr() {
+    ServerWithoutRandr server;
+    if (server.name.empty()) return "no Xvfb could be started";
+    EndVideo();
+    setenv("DISPLAY", server.name.c_str(), 1);
+    ::Display* own = XOpenDisplay(nullptr);
+    std::string wrong;
+    // What the program would print goes to a file, and stderr keeps the test's words.
+    std::FILE* said = std::tmpfile();
+    const int testStderr = dup(2);
+    dup2(fileno(said), 2);
+    if (!StartVideo(own)) wrong += "no video; ";
+    if (TGlobal::Graphics3D(800, 600, 0, 1, 60, -1)) {
+        int x = -1, y = -1, w = 0, h = 0;
+        SDL_GetWindowPosition(DisplayWindow(), &x, &y);
+        SDL_GetWindowSize(DisplayWindow(), &w, &h);
+        if (x != 0 || y != 0 || w != 1280 || h != 1024)
+            wrong += "the window is " + std::to_string(w) + "x" + std::to_string(h) + "+" +
+                     std::to_string(x) + "+" + std::to_string(y) + "; ";
+        if (GraphicsWidth() != 800 || GraphicsHeight() != 600) wrong += "not 800x600; ";
+        if (!FrameOffscreen()) wrong += "not drawn scaled; ";
+        Flip(1);
+        EndGraphics();
+    } else {
+        wrong += std::string("not opened: ") + DisplayError() + "; ";
+    }
+    if (TGlobal::Graphics3D(1281, 1024, 0, 1, 60, -1))
+        wrong += "opened wider than the screen; ";
+    else if (std::strcmp(DisplayError(), "no display mode 1281x1024 at 60 Hz") != 0)
+        wrong += std::string("wider than the screen: ") + DisplayError() + "; ";
+    EndVideo();
+    ::Display* after = XOpenDisplay(nullptr);
+    if (DisplayWidth(after, 0) != 1280 || DisplayHeight(after, 0) != 1024)
+        wrong += "the screen changed; ";
+    XCloseDisplay(after);
+    XCloseDisplay(own);
+    std::fflush(stderr);
+    dup2(testStderr, 2);
+    std::rewind(said);
+    char text[1024] = {};
+    if (std::fread(text, 1, sizeof text - 1, said) > 0) wrong += std::string("stderr: ") + text;
+    std::fclose(said);
+    return wrong;
+}
+
+// Nothing can switch the screen there: fullscreen at a size smaller than the screen's covers the
+// whole screen, the one monitor, and shows that size scaled, while one that the screen cannot
+// hold fails as a mode that no display has; the screen stays as it was, and nothing from
+// libX11 reaches stderr, neither from the display nor from SDL's video.
+TEST(DisplayDeathTest, WithoutXRandrFullscreenCoversTheScreenAndShowsASmallerSizeScaled) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, no SDL state inherited
+    EXPECT_EXIT(
+        {
+            const std::string wrong = FullscreenWithoutRandr();
+            std::fprintf(stderr, "%s\n", wrong.empty() ? "as it should" : wrong.c_str());
+            // Without the exit's leak check: SDL's end closed the connection that Mesa loaded its
+            // driver for, the driver went with it, and what it kept for the process would show
+            // as leaks of a module no longer there.
+            _exit(wrong.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "as it should");
 }
 
 TEST(Input, KeysArriveAsVirtualKeyCodesAndRepeatsAreNoNewHits) {

@@ -1,8 +1,8 @@
 // The program on X servers that show their screen somewhere else than on a monitor: TigerVNC's
 // Xvnc, whose viewers get the whole screen, and Xephyr -resizeable, a window on another server
 // that a user resizes; and on servers with no 60 Hz mode at all (Xvfb, Xephyr), where the
-// dialog's list stays empty. run-with-x.sh starts each (GD_XSERVER says which); every case skips
-// elsewhere, saying why.
+// dialog's list stays empty, among them one without XRandR. run-with-x.sh starts each
+// (GD_XSERVER says which); every case skips elsewhere, saying why.
 
 #include "harness.h"
 #include "monitors.h"
@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -28,6 +29,7 @@
 // After gtest: Xlib defines None and Bool.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -552,6 +554,82 @@ TEST(NoSixtyHertz, TheTerminalSaysWhyAndAWindowKeepsItsFrameOnTheWorkArea) {
 
     EndWithEscape(program, view);
     EXPECT_EQ(user::ReadText(program.errFile), said) << "nothing more on the terminal";
+}
+
+// ---- no XRandR ----
+
+// Whether the root window holds the record of mode switches that fullscreen views share.
+bool SwitchRecorded() {
+    ::Display* display = user::Connection();
+    Atom type = 0;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display),
+                       XInternAtom(display, "_GRAVITY_DEMO_MODE_SWITCHES", False), 0, 1, False,
+                       AnyPropertyType, &type, &format, &items, &after, &data);
+    if (data) XFree(data);
+    return type != 0;
+}
+
+// Whether the program's watcher, its child "gravity-watch", runs.
+bool WatcherRuns(pid_t program) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        // "pid (command) state parent ..."
+        const std::string stat = user::ReadText((entry.path() / "stat").string());
+        if (stat.find("(gravity-watch) ") == std::string::npos) continue;
+        std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == program) return true;
+    }
+    return false;
+}
+
+// Nothing can list or switch modes: the list stays empty, and the terminal gets only the
+// program's line on it, naming the screen's own size at a rate nobody knows, and nothing from
+// libX11 about the missing extension. The dialog sits on the work area; "Launch Demo" with
+// nothing selected opens fullscreen over the whole screen, the one monitor there is, recording
+// no switch and starting no watcher, and windowed in a frame on the work area; Escape ends
+// either with status 0.
+TEST(NoRandr, FullscreenCoversTheScreenAWindowKeepsItsFrameAndTheTerminalGetsOneLine) {
+    int eventBase, errorBase;
+    if (XRRQueryExtension(user::Connection(), &eventBase, &errorBase))
+        GTEST_SKIP() << "the server has XRandR (run-with-x.sh --without=RANDR has none)";
+    const user::Rect screen = user::ScreenRect();
+    const std::string line =
+        "gravity-demo: no display mode of at least 720 lines at 60 Hz to list; the display's "
+        "modes: " +
+        std::to_string(screen.width) + "x" + std::to_string(screen.height) + " at 0 Hz\n";
+    for (bool fullscreen : {true, false}) {
+        SCOPED_TRACE(fullscreen ? "fullscreen" : "windowed");
+        user::Program program = user::Launch({GD_PROGRAM});
+        const user::WindowId dialog = user::WaitDialog(program);
+        ASSERT_NE(dialog, 0u) << user::Describe(program);
+        EXPECT_TRUE(Inside(user::FrameRect(dialog), WorkArea()))
+            << "dialog " << Describe(user::FrameRect(dialog));
+        if (!fullscreen) user::ClickControl(dialog, user::Control::Windowed);
+        user::ClickControl(dialog, user::Control::Launch);
+        const user::WindowId view = user::WaitView(program);
+        ASSERT_NE(view, 0u) << user::Describe(program);
+        if (fullscreen) {
+            EXPECT_TRUE(user::WaitFor(
+                [&] { return Describe(user::ClientRect(view)) == Describe(screen); }, 10))
+                << "the view covers " << Describe(user::ClientRect(view));
+            EXPECT_FALSE(SwitchRecorded()) << "a switch recorded where nothing can switch";
+            EXPECT_FALSE(WatcherRuns(program.pid)) << "a watcher where nothing was switched";
+        } else {
+            const user::Rect frame = user::FrameRect(view), area = WorkArea();
+            EXPECT_TRUE(Inside(frame, area))
+                << "frame " << Describe(frame) << ", work area " << Describe(area);
+            if (user::HasWindowManager()) {
+                EXPECT_LT(frame.y, user::ClientRect(view).y) << "no title bar";
+            }
+        }
+        EndWithEscape(program, view);
+        EXPECT_EQ(user::ReadText(program.errFile), line);
+    }
 }
 
 } // namespace
