@@ -15,8 +15,7 @@
 # --wm runs openbox for real frames and close boxes; --wm=icewm runs icewm with its task bar at
 # the top, so the work area does not start at the origin either.
 # --without=EXT starts the server with that extension off (-extension EXT; MIT-SHM, RENDER,
-# RANDR),
-# as a server that lacks it; GD_XSERVER_WITHOUT names it.
+# RANDR), as a server that lacks it; GD_XSERVER_WITHOUT names it.
 # --tcp reaches Xvfb through TCP (DISPLAY=127.0.0.1:N), as a remote client does, with a cookie of
 # this run's own (XAUTHORITY): the server shares no memory with such a client. GD_XSERVER_TCP=1.
 # Exports DISPLAY, GD_XSERVER (xorg, xvfb, xvnc or xephyr), GD_MONITORS (1 or 2) and GD_WM
