@@ -200,6 +200,35 @@ bool ManagerSupports(Display* display, int screen, const char* feature) {
 
 } // namespace
 
+bool X11WindowManagerRunning(void* xDisplay) {
+    Display* display = static_cast<Display*>(xDisplay);
+    return ManagerRunning(display, DefaultRootWindow(display));
+}
+
+bool X11FocusElsewhere(void* xDisplay, unsigned long window) {
+    Display* display = static_cast<Display*>(xDisplay);
+    const Window root = DefaultRootWindow(display);
+    Window focus = None;
+    int revert;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == root) return false;
+    XErrorTrap trap(display);
+    auto within = [&](Window inner, Window outer) {
+        for (Window at = inner; at != None && at != root;) {
+            if (at == outer) return true;
+            Window rootReturn, parent = None, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display, at, &rootReturn, &parent, &children, &count)) return false;
+            if (children) XFree(children);
+            at = parent;
+        }
+        return false;
+    };
+    // A focus window that went meanwhile tells nothing.
+    const bool elsewhere = !within(focus, Window(window)) && !within(Window(window), focus);
+    return elsewhere && !trap.Failed();
+}
+
 // On one monitor _NET_WORKAREA alone would do, but a manager reports one rectangle for the
 // whole screen: with two monitors it is their bounding box, and a panel on one monitor shows in
 // it only where it reaches the screen's edge along its full length (icewm reports 0,0

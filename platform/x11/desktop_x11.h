@@ -10,6 +10,12 @@ struct DesktopRect {
     int x = 0, y = 0, width = 0, height = 0; // root-window pixels
 };
 
+// Whether a window manager runs: one that says so through _NET_SUPPORTING_WM_CHECK.
+bool X11WindowManagerRunning(void* xDisplay);
+// Whether the keyboard focus is in another window than this one, its subwindows and the frame a
+// manager put around it; the focus on nobody, or following the pointer, is in none.
+bool X11FocusElsewhere(void* xDisplay, unsigned long window);
+
 // The primary monitor (XRandR) less what panels and task bars take of it: the manager's
 // _NET_WORKAREA and the struts of the windows that lie on that monitor. Without a window
 // manager, the whole primary monitor; without XRandR monitors, the whole screen.

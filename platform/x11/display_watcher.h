@@ -23,8 +23,8 @@ constexpr char kWatcherFile[] = "gravity-watch";
 // starts the watcher when none runs. Without a watcher executable the calls do nothing, and only
 // the program's own ends undo the switch.
 void WatchModeSwitch(const char* displayName, const ModeSwitch& ours);
-// Starts a new watcher with the switch held when the last one has died; cheap enough for every
-// frame.
+// Starts a new watcher with the switch held when the last one has died, and reaps one that was
+// released; cheap enough for every frame.
 void KeepModeSwitchWatched();
 // The program has undone the switch itself: the watcher ends without doing anything.
 void ReleaseModeSwitch();

@@ -1,9 +1,10 @@
-// The monitors when the program is not alone on the desktop: two instances fullscreen at once,
-// other clients changing the monitors while the view runs, and kills that take more than the
-// program. At every end only the program's own switch of the primary monitor is undone, and
-// only while that monitor still shows it; whatever other clients did stays. Needs two monitors
-// (GD_MONITORS=2: DUMMY1 at the left, the primary DUMMY0 right of it). Each case starts from the
-// rig's layout and puts it back as another client would, so the next case finds it too.
+// The monitors when the program is not alone on the desktop: two instances fullscreen at once
+// (without a window manager: with one, the first gives way to the second), other clients changing
+// the monitors while the view runs, and kills that take more than the program. At every end only
+// the program's own switch of the primary monitor is undone, and only while that monitor still
+// shows it; whatever other clients did stays. Needs two monitors (GD_MONITORS=2: DUMMY1 at the
+// left, the primary DUMMY0 right of it). Each case starts from the rig's layout and puts it back as
+// another client would, so the next case finds it too.
 
 #include "harness.h"
 #include "mode_switch_record.h"
@@ -33,6 +34,11 @@ const char* const kNeedsTwoMonitors =
 bool TwoMonitors() {
     return user::OnXorg() && user::Env("GD_MONITORS") == "2";
 }
+
+// Two switches held at once: with a window manager the first view gives way as soon as the
+// second's dialog takes the focus, which Away.* tests.
+const char* const kNeedsNoManager =
+    "two instances hold their switches at once only without a window manager";
 
 // The rig's layout at the start of a case, put back at its end whatever the case did.
 class Monitors : public ::testing::Test {
@@ -142,6 +148,7 @@ const user::Size kSizeA = {1280, 720}, kSizeB = {1024, 768};
 // stays on the primary; once both have ended, in either order and however, the rig's layout is
 // back.
 TEST_F(Monitors, TwoInstancesInEitherOrderLeaveTheLayoutFromBeforeTheFirst) {
+    if (user::HasWindowManager()) GTEST_SKIP() << kNeedsNoManager;
     for (End end : {End::Sigterm, End::Escape, End::Sigkill}) {
         for (bool firstEndsFirst : {true, false}) {
             SCOPED_TRACE(std::string(Name(end)) + (firstEndsFirst ? ", A first" : ", B first"));
@@ -459,6 +466,7 @@ TEST_F(Monitors, AWindowThatGetsADeadSwitchersIdDoesNotKeepItsSwitch) {
 // A goes fullscreen, then B; another client then sets the primary to A's own mode. That is the
 // other client's choice, and stays when B ends and when A ends.
 TEST_F(Monitors, AnotherClientsChoiceOfAnInstancesOwnModeStays) {
+    if (user::HasWindowManager()) GTEST_SKIP() << kNeedsNoManager;
     for (End end : {End::Escape, End::Sigkill}) {
         SCOPED_TRACE(Name(end));
         Instance a, b;
@@ -512,6 +520,7 @@ TEST_F(Monitors, AnotherClientsSetBackToTheProgramsModeStays) {
 // turns it off, A sees that its own got no other mode, so B still began from A's switch, and
 // the primary comes back from before A, with the change kept.
 TEST_F(Monitors, ChangesBetweenTwoInstancesSwitchesAreTheOtherClients) {
+    if (user::HasWindowManager()) GTEST_SKIP() << kNeedsNoManager;
     using Steps = std::vector<std::vector<std::string>>;
     const struct {
         const char* what;
