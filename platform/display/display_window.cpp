@@ -444,7 +444,10 @@ void TakeBack() {
     if (!ViewX11Window(&sdlDisplay, &xWindow) || !ReadMonitors(m.width, m.height, m.rate, &chosen))
         return;
     const std::string asked = std::to_string(m.width) + "x" + std::to_string(m.height);
-    if (!SwitchPrimary(sdlDisplay, xWindow, chosen, asked)) UndoSwitch();
+    if (SwitchPrimary(sdlDisplay, xWindow, chosen, asked))
+        RefitX11Fullscreen(sdlDisplay, xWindow);
+    else
+        UndoSwitch();
 }
 
 bool FocusElsewhere() {

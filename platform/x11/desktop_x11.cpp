@@ -340,3 +340,21 @@ void MarkX11Fullscreen(void* xDisplay, unsigned long window) {
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(&fullscreen), 1);
 }
+
+void RefitX11Fullscreen(void* xDisplay, unsigned long window) {
+    Display* display = static_cast<Display*>(xDisplay);
+    enum : long { kRemove = 0, kAdd = 1, kFromApplication = 1 };
+    for (long action : {kRemove, kAdd}) {
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = XAtom(display, "_NET_WM_STATE");
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = action;
+        request.xclient.data.l[1] = long(XAtom(display, "_NET_WM_STATE_FULLSCREEN"));
+        request.xclient.data.l[3] = kFromApplication;
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    }
+    XFlush(display);
+}

@@ -63,3 +63,7 @@ void SetWindowClass(void* xDisplay, unsigned long window, const char* name);
 // Asks the window manager, before the window is mapped, to show it over the whole of the
 // monitor it is placed on, without a frame (_NET_WM_STATE_FULLSCREEN).
 void MarkX11Fullscreen(void* xDisplay, unsigned long window);
+// Asks the manager to fit a mapped fullscreen window to its monitor again, after that monitor
+// changed: not every manager does so by itself (icewm keeps the size of the mode before). The
+// state is taken off and put back (_NET_WM_STATE requests).
+void RefitX11Fullscreen(void* xDisplay, unsigned long window);
