@@ -457,8 +457,8 @@ bool FocusElsewhere() {
 }
 
 // Only a loss after the view had the focus counts, and only to another window, or a minimise:
-// the focus passing to nobody or to the frame is the manager re-placing the view (a screen
-// resized by our switch, a manager restarting).
+// the focus passing to nobody, to the frame or to the manager's own windows while it still
+// names the view active is the manager re-placing the view (around our switch, a restart).
 void FollowFocus() {
     MonitorSwitch& m = state.monitorSwitch;
     if (!m.givesWay) return;

@@ -208,10 +208,6 @@ bool X11WindowManagerRunning(void* xDisplay) {
 bool X11FocusElsewhere(void* xDisplay, unsigned long window) {
     Display* display = static_cast<Display*>(xDisplay);
     const Window root = DefaultRootWindow(display);
-    Window focus = None;
-    int revert;
-    XGetInputFocus(display, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == root) return false;
     XErrorTrap trap(display);
     auto within = [&](Window inner, Window outer) {
         for (Window at = inner; at != None && at != root;) {
@@ -224,7 +220,21 @@ bool X11FocusElsewhere(void* xDisplay, unsigned long window) {
         }
         return false;
     };
-    // A focus window that went meanwhile tells nothing.
+    // The manager's word where it gives one: while it takes the windows over (a restart) the
+    // focus passes through windows of its own, and the window it names active stays ours.
+    long active = 0;
+    unsigned long got = 0;
+    Window focus = None;
+    if (ReadCardinals(display, root, XAtom(display, "_NET_ACTIVE_WINDOW"), XA_WINDOW, &active, 1,
+                      &got) &&
+        got == 1) {
+        focus = Window(active);
+    } else {
+        int revert;
+        XGetInputFocus(display, &focus, &revert);
+    }
+    if (focus == None || focus == PointerRoot || focus == root) return false;
+    // A window that went meanwhile tells nothing.
     const bool elsewhere = !within(focus, Window(window)) && !within(Window(window), focus);
     return elsewhere && !trap.Failed();
 }

@@ -12,8 +12,9 @@ struct DesktopRect {
 
 // Whether a window manager runs: one that says so through _NET_SUPPORTING_WM_CHECK.
 bool X11WindowManagerRunning(void* xDisplay);
-// Whether the keyboard focus is in another window than this one, its subwindows and the frame a
-// manager put around it; the focus on nobody, or following the pointer, is in none.
+// Whether another window than this one (with its subwindows and the frame a manager put around
+// it) has the focus: the one the manager names active (_NET_ACTIVE_WINDOW), else the server's
+// focus. Nobody, or the focus following the pointer, is no other window.
 bool X11FocusElsewhere(void* xDisplay, unsigned long window);
 
 // The primary monitor (XRandR) less what panels and task bars take of it: the manager's

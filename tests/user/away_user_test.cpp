@@ -299,6 +299,31 @@ TEST_F(Away, ASecondInstanceMeanwhileKeepsToTheRecordsRules) {
     }
 }
 
+// The manager taking the windows over anew (openbox --restart) moves the focus through windows
+// of its own without the user: the view keeps its mode, and leaving it afterwards still counts.
+TEST_F(Away, AManagerRestartingIsNoLeaving) {
+    if (user::Env("GD_WM") != "openbox") GTEST_SKIP() << "needs openbox (GD_WM=openbox)";
+    Instance instance;
+    OpenFullscreen(&instance, kSizeA);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(user::Activate(instance.view));
+    const std::string ours = user::MonitorLayout();
+    user::Program restart = user::Launch({"/usr/bin/openbox", "--restart"});
+    EXPECT_TRUE(user::WaitExit(restart, 10));
+    EXPECT_TRUE(user::WaitFor([] { return user::HasWindowManager(); }, 10));
+    usleep(1000 * 1000); // a program that gave way would have done so many frames ago
+    EXPECT_EQ(user::MonitorLayout(), ours);
+    EXPECT_FALSE(Minimised(instance.view));
+    ExpectBack(&instance);
+    if (HasFatalFailure()) return;
+    GoAway(&instance, Leave::ActivateAnother);
+    ExpectAway(&instance);
+    if (HasFatalFailure()) return;
+    ComeBack(&instance);
+    End(&instance, false);
+    ExpectLayoutFromBefore();
+}
+
 // Without a window manager nothing could minimise the view or bring it back, and the focus may
 // follow the pointer onto another monitor: the view keeps its mode and its place.
 class AwayWithoutManager : public Away {
