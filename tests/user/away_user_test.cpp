@@ -11,6 +11,7 @@
 #include "harness.h"
 #include "monitors.h"
 #include "program_windows.h"
+#include "view_readout.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +217,9 @@ protected:
     OtherWindow other_;
 };
 
-// Three times away and back, each way: the desktop's mode while away, the view's when back.
+// Three times away and back, each way: the desktop's mode while away, the view's when back. The
+// first time Up is held as the user leaves and let go elsewhere: back in the view, the star's
+// factor no longer grows.
 TEST_F(Away, TheDesktopHasItsModeWhileTheViewIsAway) {
     for (Leave how : {Leave::ActivateAnother, Leave::Minimise}) {
         SCOPED_TRACE(Name(how));
@@ -225,11 +228,26 @@ TEST_F(Away, TheDesktopHasItsModeWhileTheViewIsAway) {
         if (HasFatalFailure()) return;
         for (int trip = 1; trip <= 3; ++trip) {
             SCOPED_TRACE("round trip " + std::to_string(trip));
+            const double before = user::FigureValue(instance.view, user::kStarFactorLine);
+            if (trip == 1) {
+                user::KeyEvent(XK_Up, true);
+                EXPECT_TRUE(user::WaitFor(
+                    [&] {
+                        return user::FigureValue(instance.view, user::kStarFactorLine) > before;
+                    },
+                    10))
+                    << "Up did not move the star's factor";
+            }
             GoAway(&instance, how);
             ExpectAway(&instance);
+            if (trip == 1) user::KeyEvent(XK_Up, false);
             if (HasFatalFailure()) return;
             ComeBack(&instance);
             if (HasFatalFailure()) return;
+            const std::string back = user::Figure(instance.view, user::kStarFactorLine);
+            usleep(300 * 1000);
+            EXPECT_EQ(user::Figure(instance.view, user::kStarFactorLine), back)
+                << "a key held still acts";
         }
         End(&instance, false);
         ExpectLayoutFromBefore();
