@@ -433,8 +433,9 @@ void GiveWay() {
     SDL_MinimizeWindow(state.window);
 }
 
-// A fresh switch by the rules of the first; the view follows the monitor it changes. Where it
-// cannot be made (the mode or the monitor gone meanwhile) the view shows at the desktop's mode.
+// A fresh switch by the rules of the first, after which the manager fits the view to the monitor
+// again. Where it cannot be made (the mode or the monitor gone meanwhile, the record full) the
+// view shows at the desktop's mode, scaled, until the next return tries again.
 void TakeBack() {
     MonitorSwitch& m = state.monitorSwitch;
     m.away = false;
