@@ -35,6 +35,13 @@ struct MonitorSwitch {
     ModeSwitch ours;                  // our entry, also when the record no longer holds it
     void* changes = nullptr;          // RandR's change events and the root's properties
     int randrEvents = 0;              // RandR's first event code on that connection
+    // While the user is elsewhere (another window has the focus, or the view is minimised) the
+    // desktop has its mode back, and the mode asked for is switched again on return; only for a
+    // switch of ours, and where a window manager minimises and restores the view.
+    bool givesWay = false;
+    bool hadFocus = false; // since the view opened: a view not focused yet has not been left
+    bool away = false;
+    int width = 0, height = 0, rate = 0; // asked for
 };
 
 struct DisplayWindowState {
@@ -129,6 +136,9 @@ void StopFollowingMonitors() {
     m.changes = nullptr;
 }
 
+// The view's leaving and return, decided at each flip.
+void FollowFocus();
+
 void MakeCurrent(TGraphics*) {
     // SDL skips the call while it believes its context current, but the dialog's canvas
     // (FLTK) may have made its own current since.
@@ -149,6 +159,7 @@ void Swap(TGraphics* g) {
         state.swapInterval = wanted;
     }
     if (!PresentWindowFit()) SDL_GL_SwapWindow(state.window); // else the X server showed it
+    FollowFocus();
     FollowMonitors();
     FollowWindowFit();
     FollowDriverSync();
@@ -367,18 +378,9 @@ const char* SwitchFailure(SwitchResult result) {
     }
 }
 
-// Marks the hidden window fullscreen and switches the primary monitor to the chosen mode, but
-// where viewers see the whole screen or no XRandR switches it: there the view covers the
-// monitor as it is, drawn scaled, as it does where a compositor only emulates the mode.
-bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
-    unsigned long xWindow = 0;
-    void* sdlDisplay = MarkFullscreen(state.window, &xWindow);
-    if (!sdlDisplay) return Fail("fullscreen needs SDL's X11 video driver");
-    if (state.monitorSwitch.screenIsShown) {
-        if (state.monitorSwitch.monitors.switchable)
-            StartFollowingMonitors(X11DisplayName(sdlDisplay));
-        return true;
-    }
+// Switches the primary monitor for the fullscreen window xWindow, watched and recorded.
+bool SwitchPrimary(void* sdlDisplay, unsigned long xWindow, const OutputMode& chosen,
+                   const std::string& asked) {
     // Recorded even at the monitor's own mode, so that another instance's end leaves the mode
     // alone while we show it; watched before it switches, so a crash midway is undone. Until
     // the switch is made our entry names nothing to undo but what the record holds.
@@ -398,6 +400,87 @@ bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
     }
     WatchModeSwitch(X11DisplayName(sdlDisplay), m.ours);
     return true;
+}
+
+// Marks the hidden window fullscreen and switches the primary monitor to the chosen mode, but
+// where viewers see the whole screen or no XRandR switches it: there the view covers the
+// monitor as it is, drawn scaled, as it does where a compositor only emulates the mode.
+bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
+    unsigned long xWindow = 0;
+    void* sdlDisplay = MarkFullscreen(state.window, &xWindow);
+    if (!sdlDisplay) return Fail("fullscreen needs SDL's X11 video driver");
+    if (state.monitorSwitch.screenIsShown) {
+        if (state.monitorSwitch.monitors.switchable)
+            StartFollowingMonitors(X11DisplayName(sdlDisplay));
+        return true;
+    }
+    if (!SwitchPrimary(sdlDisplay, xWindow, chosen, asked)) return false;
+    // Only a monitor that the desktop shows in our mode needs it back; only a manager minimises
+    // the view and gives it back to the user.
+    state.monitorSwitch.givesWay =
+        !state.monitorSwitch.monitors.modesEmulated && X11WindowManagerRunning(sdlDisplay);
+    return true;
+}
+
+// SDL's connection and the view's X window; false for a window that is not an X11 one.
+bool ViewX11Window(void** xDisplay, unsigned long* xWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(state.window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *xDisplay = info.info.x11.display;
+    *xWindow = info.info.x11.window;
+    return true;
+}
+
+// The desktop's mode back while the user is elsewhere, by the same undo as at the end; the view
+// is minimised, as programs that switch modes do.
+void GiveWay() {
+    StopFollowingMonitors();
+    UndoSwitch();
+    state.monitorSwitch.away = true;
+    SDL_MinimizeWindow(state.window);
+}
+
+// A fresh switch by the rules of the first, after which the manager fits the view to the monitor
+// again. Where it cannot be made (the mode or the monitor gone meanwhile, the record full) the
+// view shows at the desktop's mode, scaled, until the next return tries again.
+void TakeBack() {
+    MonitorSwitch& m = state.monitorSwitch;
+    m.away = false;
+    void* sdlDisplay;
+    unsigned long xWindow;
+    OutputMode chosen;
+    if (!ViewX11Window(&sdlDisplay, &xWindow) || !ReadMonitors(m.width, m.height, m.rate, &chosen))
+        return;
+    const std::string asked = std::to_string(m.width) + "x" + std::to_string(m.height);
+    if (SwitchPrimary(sdlDisplay, xWindow, chosen, asked))
+        RefitX11Fullscreen(sdlDisplay, xWindow);
+    else
+        UndoSwitch();
+}
+
+bool FocusElsewhere() {
+    void* sdlDisplay;
+    unsigned long xWindow;
+    return ViewX11Window(&sdlDisplay, &xWindow) && X11FocusElsewhere(sdlDisplay, xWindow);
+}
+
+// Only a loss after the view had the focus counts, and only to another window, or a minimise:
+// the focus passing to nobody, to the frame or to the manager's own windows while it still
+// names the view active is the manager re-placing the view (around our switch, a restart).
+void FollowFocus() {
+    MonitorSwitch& m = state.monitorSwitch;
+    if (!m.givesWay) return;
+    const Uint32 flags = SDL_GetWindowFlags(state.window);
+    const bool minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    const bool focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && !minimised;
+    if (m.away) {
+        if (focused) TakeBack();
+    } else if (focused) {
+        m.hadFocus = true;
+    } else if (m.hadFocus && (minimised || FocusElsewhere())) {
+        GiveWay();
+    }
 }
 
 // The size asked for, whatever the window got: a window of another size shows it scaled.
@@ -437,6 +520,9 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
                          : "no display mode " + asked + " at " + std::to_string(rate) + " Hz");
     if (!CreateGLWindow(fullscreen, place, flags))
         return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
+    state.monitorSwitch.width = width;
+    state.monitorSwitch.height = height;
+    state.monitorSwitch.rate = rate;
     if (fullscreen && !SwitchToFullscreen(chosen, asked)) {
         CloseWindow();
         UndoSwitch();
@@ -473,6 +559,7 @@ void CloseDisplay() {
     StopFollowingMonitors();
     CloseWindow();
     UndoSwitch();
+    state.monitorSwitch = {};
 }
 
 void AppTitle(const char* text) {

@@ -10,6 +10,9 @@
 // that monitor. On a VNC server, whose viewers see the whole screen and not the monitor's mode,
 // nothing is switched: the view covers the monitor as it is and shows width x height scaled.
 // So it does without XRandR, at any size the screen holds: the screen is the one monitor there.
+// Where a window manager runs and the monitor was switched, a view that loses the focus to
+// another window after having had it, or is minimised, gives the monitor its mode back and is
+// minimised; it switches again when it has the focus again.
 //
 // mode 2: a window of that client size whose frame, where a window manager adds one, is centred
 // on the primary monitor's work area; width and height 0 make it as large as that area holds

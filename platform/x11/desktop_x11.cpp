@@ -202,6 +202,45 @@ bool ManagerSupports(Display* display, int screen, const char* feature) {
 
 } // namespace
 
+bool X11WindowManagerRunning(void* xDisplay) {
+    Display* display = static_cast<Display*>(xDisplay);
+    return ManagerRunning(display, DefaultRootWindow(display));
+}
+
+bool X11FocusElsewhere(void* xDisplay, unsigned long window) {
+    Display* display = static_cast<Display*>(xDisplay);
+    const Window root = DefaultRootWindow(display);
+    XErrorTrap trap(display);
+    auto within = [&](Window inner, Window outer) {
+        for (Window at = inner; at != None && at != root;) {
+            if (at == outer) return true;
+            Window rootReturn, parent = None, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display, at, &rootReturn, &parent, &children, &count)) return false;
+            if (children) XFree(children);
+            at = parent;
+        }
+        return false;
+    };
+    // The manager's word where it gives one: while it takes the windows over (a restart) the
+    // focus passes through windows of its own, and the window it names active stays ours.
+    long active = 0;
+    unsigned long got = 0;
+    Window focus = None;
+    if (ReadCardinals(display, root, XAtom(display, "_NET_ACTIVE_WINDOW"), XA_WINDOW, &active, 1,
+                      &got) &&
+        got == 1) {
+        focus = Window(active);
+    } else {
+        int revert;
+        XGetInputFocus(display, &focus, &revert);
+    }
+    if (focus == None || focus == PointerRoot || focus == root) return false;
+    // A window that went meanwhile tells nothing.
+    const bool elsewhere = !within(focus, Window(window)) && !within(Window(window), focus);
+    return elsewhere && !trap.Failed();
+}
+
 // On one monitor _NET_WORKAREA alone would do, but a manager reports one rectangle for the
 // whole screen: with two monitors it is their bounding box, and a panel on one monitor shows in
 // it only where it reaches the screen's edge along its full length (icewm reports 0,0
@@ -312,4 +351,22 @@ void MarkX11Fullscreen(void* xDisplay, unsigned long window) {
     Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(&fullscreen), 1);
+}
+
+void RefitX11Fullscreen(void* xDisplay, unsigned long window) {
+    Display* display = static_cast<Display*>(xDisplay);
+    enum : long { kRemove = 0, kAdd = 1, kFromApplication = 1 };
+    for (long action : {kRemove, kAdd}) {
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = XAtom(display, "_NET_WM_STATE");
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = action;
+        request.xclient.data.l[1] = long(XAtom(display, "_NET_WM_STATE_FULLSCREEN"));
+        request.xclient.data.l[3] = kFromApplication;
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    }
+    XFlush(display);
 }

@@ -10,6 +10,13 @@ struct DesktopRect {
     int x = 0, y = 0, width = 0, height = 0; // root-window pixels
 };
 
+// Whether a window manager runs: one that says so through _NET_SUPPORTING_WM_CHECK.
+bool X11WindowManagerRunning(void* xDisplay);
+// Whether another window than this one (with its subwindows and the frame a manager put around
+// it) has the focus: the one the manager names active (_NET_ACTIVE_WINDOW), else the server's
+// focus. Nobody, or the focus following the pointer, is no other window.
+bool X11FocusElsewhere(void* xDisplay, unsigned long window);
+
 // The primary monitor (XRandR) less what panels and task bars take of it: the manager's
 // _NET_WORKAREA and the struts of the windows that lie on that monitor. Without a window
 // manager, the whole primary monitor; without XRandR monitors, the whole screen.
@@ -57,3 +64,7 @@ void SetWindowClass(void* xDisplay, unsigned long window, const char* name);
 // Asks the window manager, before the window is mapped, to show it over the whole of the
 // monitor it is placed on, without a frame (_NET_WM_STATE_FULLSCREEN).
 void MarkX11Fullscreen(void* xDisplay, unsigned long window);
+// Asks the manager to fit a mapped fullscreen window to its monitor again, after that monitor
+// changed: not every manager does so by itself (icewm keeps the size of the mode before). The
+// state is taken off and put back (_NET_WM_STATE requests).
+void RefitX11Fullscreen(void* xDisplay, unsigned long window);

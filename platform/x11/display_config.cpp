@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -278,6 +279,7 @@ bool ReadDisplayConfig(void* xDisplay, DisplayConfig* config) {
                 if (info->crtc && c.crtcs[i].crtc == info->crtc && c.crtcs[i].mode != None) {
                     c.primary = i;
                     c.primaryOutput = output;
+                    c.modesEmulated = std::strncmp(info->name, "XWAYLAND", 8) == 0;
                 }
             }
             XRRFreeOutputInfo(info);

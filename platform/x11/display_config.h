@@ -44,6 +44,9 @@ struct DisplayConfig {
     // marked primary; -1 when nothing is lit.
     int primary = -1;
     unsigned long primaryOutput = 0;
+    // XWayland's (its outputs' names say so): a mode set there shows only in the fullscreen
+    // windows of the client that set it, and the desktop keeps its own.
+    bool modesEmulated = false;
 };
 
 struct OutputMode {

@@ -182,6 +182,9 @@ void WatchModeSwitch(const char* displayName, const ModeSwitch& ours) {
 }
 
 void KeepModeSwitchWatched() {
+    // One released while the view is away is reaped once it has ended, not at the next switch.
+    if (!watcher.holding && watcher.pid > 0 && waitpid(watcher.pid, nullptr, WNOHANG) != 0)
+        watcher.pid = -1;
     if (watcher.holding && WatcherGone()) SendHeld();
 }
 

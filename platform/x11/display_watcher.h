@@ -3,8 +3,9 @@
 // A small process that undoes the program's switch of the primary monitor's mode however the
 // program ends: a crash or SIGKILL included, which the program itself cannot catch. It is the
 // executable "gravity-watch" beside the program's own, started when the program first switches
-// a mode, in a session of its own, so that a signal to the program's process group or a search
-// for the program's name does not reach it. It waits on a socket and on XRandR's events: the
+// a mode and whenever it switches again after an undo of its own, in a session of its own, so
+// that a signal to the program's process group or a search for the program's name does not
+// reach it. It waits on a socket and on XRandR's events: the
 // program hands it the switch it holds (its entry of the record, mode_switch_record.h), again
 // whenever that entry changes, and says so once it has undone that itself. The program waits
 // for a new watcher's word that it hears the server before it goes on, so a change that another
@@ -23,8 +24,8 @@ constexpr char kWatcherFile[] = "gravity-watch";
 // starts the watcher when none runs. Without a watcher executable the calls do nothing, and only
 // the program's own ends undo the switch.
 void WatchModeSwitch(const char* displayName, const ModeSwitch& ours);
-// Starts a new watcher with the switch held when the last one has died; cheap enough for every
-// frame.
+// Starts a new watcher with the switch held when the last one has died, and reaps one that was
+// released; cheap enough for every frame.
 void KeepModeSwitchWatched();
 // The program has undone the switch itself: the watcher ends without doing anything.
 void ReleaseModeSwitch();

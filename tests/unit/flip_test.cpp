@@ -23,7 +23,8 @@ enum class Swaps {
 struct FakeDisplay {
     double now = 100;
     Swaps swaps = Swaps::AtTheRetrace;
-    double retracePhase = 0; // the retraces come at retracePhase + k periods
+    double retracePhase = 0; // the retraces come at retracePhase + k retrace periods
+    double retracePeriod = kPeriod;
     double returnJitter = 0; // every other waiting swap comes back this much after its retrace
     std::vector<double> sleeps;
     std::vector<double> frameEnds; // when each flip returned
@@ -53,8 +54,9 @@ void FakeSwap(TGraphics* g) {
     // The display's swap asks for interval 1 when both hold, else for 0.
     if (g->sync && !g->vsync) fake.intervalOff = true;
     if (g->sync && g->vsync && fake.swaps == Swaps::AtTheRetrace) {
-        const double k = std::floor((fake.now - fake.retracePhase) / kPeriod) + 1;
-        fake.now = fake.retracePhase + k * kPeriod + (fake.swapCount % 2 ? fake.returnJitter : 0);
+        const double k = std::floor((fake.now - fake.retracePhase) / fake.retracePeriod) + 1;
+        fake.now = fake.retracePhase + k * fake.retracePeriod +
+                   (fake.swapCount % 2 ? fake.returnJitter : 0);
     }
 }
 
@@ -187,6 +189,34 @@ TEST_F(Pacing, AStallIsNotMadeUpByABurstOfFrames) {
         Frames(1, 1, c.stall);
         Frames(10);
         ExpectAll(IntervalsFrom(11), kPeriod, "interval after the stall");
+    }
+}
+
+// A fullscreen view that the user left shows at the desktop's mode, minimised, and switches
+// back to its own on return, which takes a while: the frames after the return come one a
+// period, with no burst to make up for the time away.
+TEST_F(Pacing, AReturnFromTheDesktopsModeIsNotMadeUpByABurst) {
+    struct Case {
+        const char* name;
+        Swaps away;
+        double awayRetracePeriod;
+    } cases[] = {
+        {"minimised: swaps back at once", Swaps::AtOnce, kPeriod},
+        {"the desktop's mode at 50 Hz", Swaps::AtTheRetrace, 1.0 / 50},
+        {"the desktop's mode at 75 Hz", Swaps::AtTheRetrace, 1.0 / 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Frames(20);
+        fake.swaps = c.away;
+        fake.retracePeriod = c.awayRetracePeriod;
+        Frames(100);
+        fake.swaps = Swaps::AtTheRetrace;
+        fake.retracePeriod = kPeriod;
+        Frames(1, 1, 0.5); // the switch back, waiting for the watcher
+        Frames(20);
+        ExpectAll(IntervalsFrom(122), kPeriod, "interval after the return");
     }
 }
 

@@ -1,8 +1,11 @@
 #include "monitors.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 
 // After the harness: Xlib defines None and Bool.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -113,6 +116,47 @@ bool Xrandr(const std::vector<std::string>& arguments) {
     Program xrandr = Launch(argv);
     int status = -1;
     return WaitExit(xrandr, 10, &status) && status == 0;
+}
+
+bool SwitchesRecorded() {
+    ::Display* display = Connection();
+    Atom type = 0;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display),
+                       XInternAtom(display, "_GRAVITY_DEMO_MODE_SWITCHES", False), 0, 1, False,
+                       AnyPropertyType, &type, &format, &items, &after, &data);
+    if (data) XFree(data);
+    return type != 0;
+}
+
+std::vector<std::string> ProcessStat(pid_t pid) {
+    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos) return fields;
+    std::istringstream in(stat.substr(close + 1));
+    for (std::string field; in >> field;)
+        fields.push_back(field);
+    return fields;
+}
+
+bool ProcessAlive(pid_t pid) {
+    const std::vector<std::string> fields = ProcessStat(pid);
+    return !fields.empty() && fields[0] != "Z";
+}
+
+pid_t WatcherOf(pid_t program) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::vector<std::string> fields = ProcessStat(std::stoi(name));
+        if (fields.size() < 2 || fields[1] != std::to_string(program)) continue;
+        if (ReadText("/proc/" + name + "/comm") == "gravity-watch\n") return std::stoi(name);
+    }
+    return 0;
 }
 
 } // namespace user

@@ -1,9 +1,10 @@
-// The monitors when the program is not alone on the desktop: two instances fullscreen at once,
-// other clients changing the monitors while the view runs, and kills that take more than the
-// program. At every end only the program's own switch of the primary monitor is undone, and
-// only while that monitor still shows it; whatever other clients did stays. Needs two monitors
-// (GD_MONITORS=2: DUMMY1 at the left, the primary DUMMY0 right of it). Each case starts from the
-// rig's layout and puts it back as another client would, so the next case finds it too.
+// The monitors when the program is not alone on the desktop: two instances fullscreen at once
+// (without a window manager: with one, the first gives way to the second), other clients changing
+// the monitors while the view runs, and kills that take more than the program. At every end only
+// the program's own switch of the primary monitor is undone, and only while that monitor still
+// shows it; whatever other clients did stays. Needs two monitors (GD_MONITORS=2: DUMMY1 at the
+// left, the primary DUMMY0 right of it). Each case starts from the rig's layout and puts it back as
+// another client would, so the next case finds it too.
 
 #include "harness.h"
 #include "mode_switch_record.h"
@@ -16,9 +17,6 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +34,11 @@ const char* const kNeedsTwoMonitors =
 bool TwoMonitors() {
     return user::OnXorg() && user::Env("GD_MONITORS") == "2";
 }
+
+// Two switches held at once: with a window manager the first view gives way as soon as the
+// second's dialog takes the focus, which Away.* tests.
+const char* const kNeedsNoManager =
+    "two instances hold their switches at once only without a window manager";
 
 // The rig's layout at the start of a case, put back at its end whatever the case did.
 class Monitors : public ::testing::Test {
@@ -67,27 +70,6 @@ protected:
 
 // ---- instances ----
 
-// The view of the program with this process id: the window that says so in _NET_WM_PID.
-user::WindowId ViewOf(pid_t pid) {
-    ::Display* display = user::Connection();
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    for (user::WindowId window : user::FindWindows(user::kTitle)) {
-        if (user::IsDialog(window)) continue;
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        bool ours = false;
-        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &items, &after, &data) == Success &&
-            data && items == 1)
-            ours = pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
-        if (data) XFree(data);
-        if (ours) return window;
-    }
-    return 0;
-}
-
 // A program fullscreen at size, once the primary monitor shows that mode and the view its first
 // frame there. The dialog preselects the mode the primary shows now, so the steps to size are
 // counted from it.
@@ -111,7 +93,7 @@ void OpenFullscreen(Instance* instance, user::Size size, bool ownGroup = false) 
     const std::string mode = std::to_string(size.width) + "x" + std::to_string(size.height);
     ASSERT_TRUE(user::WaitFor(
         [&] {
-            instance->view = ViewOf(instance->program.pid);
+            instance->view = user::ViewOf(instance->program.pid);
             const user::Monitor primary = user::PrimaryMonitor();
             return !user::Running(instance->program) ||
                    (instance->view && primary.mode == mode && user::ShowsStar(instance->view));
@@ -129,12 +111,9 @@ const char* Name(End end) {
     return end == End::Sigterm ? "SIGTERM" : end == End::Escape ? "Escape" : "SIGKILL";
 }
 
-pid_t WatcherOf(pid_t program);
-bool Alive(pid_t pid);
-
 // Ends the instance and waits for its watcher to finish, whatever that has to do.
 void EndInstance(Instance* instance, End end) {
-    const pid_t watcher = WatcherOf(instance->program.pid);
+    const pid_t watcher = user::WatcherOf(instance->program.pid);
     switch (end) {
     case End::Sigterm:
         kill(instance->program.pid, SIGTERM);
@@ -153,7 +132,8 @@ void EndInstance(Instance* instance, End end) {
         EXPECT_EQ(status, 0) << user::Describe(instance->program);
     }
     if (watcher) {
-        EXPECT_TRUE(user::WaitFor([&] { return !Alive(watcher); }, 10)) << "the watcher stays";
+        EXPECT_TRUE(user::WaitFor([&] { return !user::ProcessAlive(watcher); }, 10))
+            << "the watcher stays";
     }
 }
 
@@ -168,6 +148,7 @@ const user::Size kSizeA = {1280, 720}, kSizeB = {1024, 768};
 // stays on the primary; once both have ended, in either order and however, the rig's layout is
 // back.
 TEST_F(Monitors, TwoInstancesInEitherOrderLeaveTheLayoutFromBeforeTheFirst) {
+    if (user::HasWindowManager()) GTEST_SKIP() << kNeedsNoManager;
     for (End end : {End::Sigterm, End::Escape, End::Sigkill}) {
         for (bool firstEndsFirst : {true, false}) {
             SCOPED_TRACE(std::string(Name(end)) + (firstEndsFirst ? ", A first" : ", B first"));
@@ -260,43 +241,6 @@ TEST_F(Monitors, TheViewFollowsThePrimaryMonitorThatAnotherClientReModes) {
 
 // ---- the watcher ----
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// /proc/PID/stat's fields after the command's closing parenthesis, from the state on.
-std::vector<std::string> StatFields(pid_t pid) {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    std::vector<std::string> fields;
-    if (close == std::string::npos) return fields;
-    std::istringstream in(stat.substr(close + 1));
-    for (std::string field; in >> field;)
-        fields.push_back(field);
-    return fields;
-}
-
-// The program's child watcher process ("gravity-watch"), 0 when none runs.
-pid_t WatcherOf(pid_t program) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::vector<std::string> fields = StatFields(std::stoi(name));
-        if (fields.size() < 2 || fields[1] != std::to_string(program)) continue;
-        if (ReadFile("/proc/" + name + "/comm") == "gravity-watch\n") return std::stoi(name);
-    }
-    return 0;
-}
-
-// Neither gone nor a zombie that nobody has reaped yet.
-bool Alive(pid_t pid) {
-    const std::vector<std::string> fields = StatFields(pid);
-    return !fields.empty() && fields[0] != "Z";
-}
-
 // Stops the program, but not while it holds the server (it grabs it to read the monitors'
 // events): stopped there, it would hold every other client, the test's own included.
 void StopOutsideAGrab(pid_t program) {
@@ -304,7 +248,7 @@ void StopOutsideAGrab(pid_t program) {
         kill(program, SIGSTOP);
         ASSERT_TRUE(user::WaitFor(
             [&] {
-                const std::vector<std::string> fields = StatFields(program);
+                const std::vector<std::string> fields = user::ProcessStat(program);
                 return !fields.empty() && fields[0] == "T";
             },
             5))
@@ -319,7 +263,7 @@ void StopOutsideAGrab(pid_t program) {
 
 pid_t WaitWatcherOf(pid_t program) {
     pid_t watcher = 0;
-    user::WaitFor([&] { return (watcher = WatcherOf(program)) != 0; }, 5);
+    user::WaitFor([&] { return (watcher = user::WatcherOf(program)) != 0; }, 5);
     return watcher;
 }
 
@@ -331,10 +275,10 @@ TEST_F(Monitors, AKillOfTheProcessGroupIsUndoneByTheWatcher) {
     if (HasFatalFailure()) return;
     const pid_t watcher = WaitWatcherOf(instance.program.pid);
     ASSERT_NE(watcher, 0) << "no watcher";
-    std::string commandLine = ReadFile("/proc/" + std::to_string(watcher) + "/cmdline");
+    std::string commandLine = user::ReadText("/proc/" + std::to_string(watcher) + "/cmdline");
     std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
     EXPECT_EQ(commandLine.find("gravity-demo"), std::string::npos) << commandLine;
-    const std::vector<std::string> fields = StatFields(watcher);
+    const std::vector<std::string> fields = user::ProcessStat(watcher);
     ASSERT_GE(fields.size(), 4u);
     EXPECT_NE(fields[2], std::to_string(instance.program.pid)) << "in the program's group";
 
@@ -342,7 +286,7 @@ TEST_F(Monitors, AKillOfTheProcessGroupIsUndoneByTheWatcher) {
     int status = -1;
     EXPECT_TRUE(user::WaitExit(instance.program, 10, &status));
     EXPECT_TRUE(LayoutBecomes(before_)) << user::MonitorLayout();
-    EXPECT_TRUE(user::WaitFor([&] { return !Alive(watcher); }, 5))
+    EXPECT_TRUE(user::WaitFor([&] { return !user::ProcessAlive(watcher); }, 5))
         << "the watcher outlived its work";
 }
 
@@ -358,7 +302,7 @@ TEST_F(Monitors, AWatcherKilledFirstIsReplaced) {
     pid_t second = 0;
     EXPECT_TRUE(user::WaitFor(
         [&] {
-            second = WatcherOf(instance.program.pid);
+            second = user::WatcherOf(instance.program.pid);
             return second != 0 && second != first;
         },
         5))
@@ -370,21 +314,6 @@ TEST_F(Monitors, AWatcherKilledFirstIsReplaced) {
 }
 
 // ---- other clients' mistakes ----
-
-// What these cases leave behind, besides the layout: no shared record of switches (the ends of
-// the watchers are waited for by EndInstance and KillWithWatcher).
-bool RecordLeft() {
-    ::Display* display = user::Connection();
-    Atom type = 0;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display),
-                       XInternAtom(display, "_GRAVITY_DEMO_MODE_SWITCHES", False), 0, 1, False,
-                       AnyPropertyType, &type, &format, &items, &after, &data);
-    if (data) XFree(data);
-    return type != 0;
-}
 
 void WriteRecord(Atom type, const std::vector<long>& items) {
     ::Display* display = user::Connection();
@@ -418,7 +347,8 @@ void KillWithWatcher(Instance* instance) {
     kill(instance->program.pid, SIGKILL);
     int status = -1;
     EXPECT_TRUE(user::WaitExit(instance->program, 10, &status));
-    EXPECT_TRUE(user::WaitFor([&] { return !Alive(watcher); }, 10)) << "the watcher stays";
+    EXPECT_TRUE(user::WaitFor([&] { return !user::ProcessAlive(watcher); }, 10))
+        << "the watcher stays";
     EXPECT_TRUE(user::WaitWindowGone(instance->view, 10));
 }
 
@@ -448,7 +378,7 @@ TEST_F(Monitors, ASwitchThatCannotBeGivenBackDoesNotBlockTheNext) {
     if (!HasFatalFailure()) {
         EndInstance(&b, End::Escape);
         EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n" << expected;
-        EXPECT_FALSE(RecordLeft());
+        EXPECT_FALSE(user::SwitchesRecorded());
     }
     for (::Display* client : clients)
         XCloseDisplay(client);
@@ -482,7 +412,7 @@ TEST_F(Monitors, ASwitchWhoseRecordAnotherClientReplacedIsStillUndone) {
                 DeleteRecord();
             EndInstance(&instance, end);
             EXPECT_TRUE(LayoutBecomes(before_)) << user::MonitorLayout();
-            EXPECT_FALSE(RecordLeft());
+            EXPECT_FALSE(user::SwitchesRecorded());
             user::Xrandr(rig_);
             DeleteRecord();
         }
@@ -524,7 +454,7 @@ TEST_F(Monitors, AWindowThatGetsADeadSwitchersIdDoesNotKeepItsSwitch) {
         if (!HasFatalFailure()) {
             EndInstance(&b, End::Escape);
             EXPECT_TRUE(LayoutBecomes(before_)) << user::MonitorLayout();
-            EXPECT_FALSE(RecordLeft());
+            EXPECT_FALSE(user::SwitchesRecorded());
         }
     }
     for (::Display* client : clients)
@@ -536,6 +466,7 @@ TEST_F(Monitors, AWindowThatGetsADeadSwitchersIdDoesNotKeepItsSwitch) {
 // A goes fullscreen, then B; another client then sets the primary to A's own mode. That is the
 // other client's choice, and stays when B ends and when A ends.
 TEST_F(Monitors, AnotherClientsChoiceOfAnInstancesOwnModeStays) {
+    if (user::HasWindowManager()) GTEST_SKIP() << kNeedsNoManager;
     for (End end : {End::Escape, End::Sigkill}) {
         SCOPED_TRACE(Name(end));
         Instance a, b;
@@ -550,7 +481,7 @@ TEST_F(Monitors, AnotherClientsChoiceOfAnInstancesOwnModeStays) {
         EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout();
         EndInstance(&a, end);
         EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n" << expected;
-        EXPECT_FALSE(RecordLeft());
+        EXPECT_FALSE(user::SwitchesRecorded());
         user::Xrandr(rig_);
         DeleteRecord();
     }
@@ -577,7 +508,7 @@ TEST_F(Monitors, AnotherClientsSetBackToTheProgramsModeStays) {
         const std::string expected = user::MonitorLayout();
         EndInstance(&instance, c.end);
         EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n" << expected;
-        EXPECT_FALSE(RecordLeft());
+        EXPECT_FALSE(user::SwitchesRecorded());
         user::Xrandr(rig_);
         DeleteRecord();
     }
@@ -589,6 +520,7 @@ TEST_F(Monitors, AnotherClientsSetBackToTheProgramsModeStays) {
 // turns it off, A sees that its own got no other mode, so B still began from A's switch, and
 // the primary comes back from before A, with the change kept.
 TEST_F(Monitors, ChangesBetweenTwoInstancesSwitchesAreTheOtherClients) {
+    if (user::HasWindowManager()) GTEST_SKIP() << kNeedsNoManager;
     using Steps = std::vector<std::vector<std::string>>;
     const struct {
         const char* what;
@@ -622,7 +554,7 @@ TEST_F(Monitors, ChangesBetweenTwoInstancesSwitchesAreTheOtherClients) {
             EndInstance(firstEndsFirst ? &b : &a, End::Escape);
             EXPECT_TRUE(LayoutBecomes(expected)) << user::MonitorLayout() << "expected:\n"
                                                  << expected;
-            EXPECT_FALSE(RecordLeft());
+            EXPECT_FALSE(user::SwitchesRecorded());
             user::Xrandr(rig_);
             DeleteRecord();
         }
@@ -657,7 +589,7 @@ TEST_F(Monitors, ARecordOfImpossibleEntriesDoesNotStopFullscreen) {
         if (HasFatalFailure()) return;
         EndInstance(&instance, End::Escape);
         EXPECT_TRUE(LayoutBecomes(before_)) << user::MonitorLayout();
-        EXPECT_FALSE(RecordLeft());
+        EXPECT_FALSE(user::SwitchesRecorded());
         user::Xrandr(rig_);
         DeleteRecord();
     }

@@ -4,6 +4,7 @@
 #include "resolution_list.h"
 #include "settings_dialog.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -132,6 +133,26 @@ WindowId FindDialog() {
 WindowId FindView() {
     for (WindowId w : FindWindows(kTitle))
         if (!IsDialog(w)) return w;
+    return 0;
+}
+
+WindowId ViewOf(pid_t pid) {
+    ::Display* display = Connection();
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    for (WindowId window : FindWindows(kTitle)) {
+        if (IsDialog(window)) continue;
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        bool ours = false;
+        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) == Success &&
+            data && items == 1)
+            ours = pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
+        if (data) XFree(data);
+        if (ours) return window;
+    }
     return 0;
 }
 

@@ -31,6 +31,9 @@ void ClickControl(WindowId dialog, Control control);
 bool IsDialog(WindowId window);
 WindowId FindDialog(); // the mapped dialog, or 0
 WindowId FindView();   // the mapped 3D view, or 0
+// The 3D view of the program with this process id (_NET_WM_PID), or 0: one among several
+// instances'.
+WindowId ViewOf(pid_t pid);
 
 // A few strongly coloured pixels of a logo file, at their places in the dialog's client area:
 // they tell the painted logo from an empty or black canvas. None for a file that does not
