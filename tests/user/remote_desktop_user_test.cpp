@@ -19,7 +19,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -521,6 +520,16 @@ bool Inside(const user::Rect& inner, const user::Rect& outer) {
            inner.y + inner.height <= outer.y + outer.height;
 }
 
+// A window launched with nothing selected: its frame, title bar and all, within the work area.
+void ExpectFrameOnTheWorkArea(user::WindowId view) {
+    const user::Rect frame = user::FrameRect(view), area = WorkArea();
+    EXPECT_TRUE(Inside(frame, area))
+        << "frame " << Describe(frame) << ", work area " << Describe(area);
+    if (user::HasWindowManager()) {
+        EXPECT_LT(frame.y, user::ClientRect(view).y) << "no title bar";
+    }
+}
+
 // The dialog's list stays empty; the terminal gets one line on why, naming the screen's own
 // size among the modes, and "Launch Demo" windowed opens a window whose frame the work area
 // holds, not one of the desktop's size hanging off it.
@@ -545,47 +554,13 @@ TEST(NoSixtyHertz, TheTerminalSaysWhyAndAWindowKeepsItsFrameOnTheWorkArea) {
     user::ClickControl(dialog, user::Control::Launch);
     const user::WindowId view = user::WaitView(program);
     ASSERT_NE(view, 0u) << user::Describe(program);
-    const user::Rect frame = user::FrameRect(view), area = WorkArea();
-    EXPECT_TRUE(Inside(frame, area))
-        << "frame " << Describe(frame) << ", work area " << Describe(area);
-    if (user::HasWindowManager()) {
-        EXPECT_LT(frame.y, user::ClientRect(view).y) << "no title bar";
-    }
+    ExpectFrameOnTheWorkArea(view);
 
     EndWithEscape(program, view);
     EXPECT_EQ(user::ReadText(program.errFile), said) << "nothing more on the terminal";
 }
 
 // ---- no XRandR ----
-
-// Whether the root window holds the record of mode switches that fullscreen views share.
-bool SwitchRecorded() {
-    ::Display* display = user::Connection();
-    Atom type = 0;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display),
-                       XInternAtom(display, "_GRAVITY_DEMO_MODE_SWITCHES", False), 0, 1, False,
-                       AnyPropertyType, &type, &format, &items, &after, &data);
-    if (data) XFree(data);
-    return type != 0;
-}
-
-// Whether the program's watcher, its child "gravity-watch", runs.
-bool WatcherRuns(pid_t program) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        // "pid (command) state parent ..."
-        const std::string stat = user::ReadText((entry.path() / "stat").string());
-        if (stat.find("(gravity-watch) ") == std::string::npos) continue;
-        std::istringstream rest(stat.substr(stat.rfind(')') + 1));
-        std::string state;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == program) return true;
-    }
-    return false;
-}
 
 // Nothing can list or switch modes: the list stays empty, and the terminal gets only the
 // program's line on it, naming the screen's own size at a rate nobody knows, and nothing from
@@ -617,15 +592,10 @@ TEST(NoRandr, FullscreenCoversTheScreenAWindowKeepsItsFrameAndTheTerminalGetsOne
             EXPECT_TRUE(user::WaitFor(
                 [&] { return Describe(user::ClientRect(view)) == Describe(screen); }, 10))
                 << "the view covers " << Describe(user::ClientRect(view));
-            EXPECT_FALSE(SwitchRecorded()) << "a switch recorded where nothing can switch";
-            EXPECT_FALSE(WatcherRuns(program.pid)) << "a watcher where nothing was switched";
+            EXPECT_FALSE(user::SwitchesRecorded()) << "a switch recorded where nothing can switch";
+            EXPECT_EQ(user::WatcherOf(program.pid), 0) << "a watcher where nothing was switched";
         } else {
-            const user::Rect frame = user::FrameRect(view), area = WorkArea();
-            EXPECT_TRUE(Inside(frame, area))
-                << "frame " << Describe(frame) << ", work area " << Describe(area);
-            if (user::HasWindowManager()) {
-                EXPECT_LT(frame.y, user::ClientRect(view).y) << "no title bar";
-            }
+            ExpectFrameOnTheWorkArea(view);
         }
         EndWithEscape(program, view);
         EXPECT_EQ(user::ReadText(program.errFile), line);
