@@ -18,8 +18,8 @@ int CountGraphicsModes();
 TGraphicsMode GetGraphicsMode(int index);
 void DesktopSize(int& width, int& height);
 
-// Tests steer what the system reports (an empty list is a display without modes); ResetPlatform
-// returns to the real display.
+// For tests: they steer what the system reports (an empty list is a display without modes);
+// ResetPlatform returns to the real display.
 void OverrideGraphicsModes(const std::vector<TGraphicsMode>& modes, int desktopWidth,
                            int desktopHeight);
 

@@ -44,17 +44,18 @@ void EndWindowFit();
 // drawing) and is true; the flip's pacing does so before it sleeps, as part of the frame.
 bool HandOverWindowFitFrame(const TGraphics* target);
 
-bool FrameOffscreen();
 // True while frames reach the window through the X server rather than the swap.
 bool FrameShownByServer();
-
-// The way frames drawn offscreen reach the window, while they are.
-enum class FrameScaling { kGLBlit, kServerShared, kServerSent };
-FrameScaling WindowFitScaling();
 // Mesa's software renderers, by OpenGL's renderer string.
 bool SoftwareRenderer(const char* renderer);
-// Displays opened from now until the platform's reset scale with OpenGL whatever the renderer:
-// for the tests and benches that set the two ways side by side.
+
+// For tests and benches: whether frames are drawn offscreen, and how they reach the window
+// while they are.
+bool FrameOffscreen();
+enum class FrameScaling { kGLBlit, kServerShared, kServerSent };
+FrameScaling WindowFitScaling();
+// For tests and benches that set the two ways side by side: displays opened from now until the
+// platform's reset scale with OpenGL whatever the renderer.
 void ScaleWithOpenGL(bool always);
 // The colour buffer that holds the frame being drawn, for glReadBuffer.
 unsigned FrameReadBuffer();

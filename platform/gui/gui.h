@@ -105,10 +105,10 @@ TGraphics* CanvasGraphics(TGadget* canvas);
 // timer (nullptr for neither). At most 256 events wait, further ones are dropped, and a
 // TimerTick that finds one from the same source waiting is folded into it.
 int WaitEvent();
-// Like WaitEvent without sleeping: handles pending system events and returns 0 when none is
-// queued.
-int PollEvent();
 void* EventSource();
+// For tests: like WaitEvent without sleeping (pending system events handled, 0 when none is
+// queued), and an event queued as the toolkit queues its own.
+int PollEvent();
 void PostEvent(int id, void* source);
 
 // Runs task once, the first time the event wait is about to sleep after a canvas has shown a

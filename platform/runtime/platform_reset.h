@@ -14,4 +14,5 @@ using ResetStep = void (*)();
 // For a module's state: `const bool added = AddResetStep(ResetThat);` beside it. Always true.
 bool AddResetStep(ResetStep step);
 
+// For tests: every step added, as each test fixture starts.
 void ResetPlatform();

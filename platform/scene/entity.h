@@ -68,7 +68,7 @@ struct TCamera : TEntity {
 
 // Every entity created so far, in creation order; the renderer walks it.
 const std::vector<TEntity*>& AllEntities();
-// Frees the entity and its children (a scene that is rebuilt, e.g. between tests).
+// For tests and benches: frees the entity and its children (a scene that is rebuilt).
 void FreeEntity(TEntity* entity);
 
 void PositionEntity(TEntity* entity, float x, float y, float z, int global = 0);
@@ -81,6 +81,7 @@ void PointEntity(TEntity* entity, TEntity* target, float roll = 0);
 float EntityX(TEntity* entity, int global = 0);
 float EntityY(TEntity* entity, int global = 0);
 float EntityZ(TEntity* entity, int global = 0);
+// For tests: the entity's turns, in degrees.
 float EntityPitch(TEntity* entity, int global = 0);
 float EntityYaw(TEntity* entity, int global = 0);
 float EntityRoll(TEntity* entity, int global = 0);

@@ -9,6 +9,7 @@ enum : int {
     kDepthTestWhereOpaque = 2,
     kAllShortcuts = 3,
 };
+// For tests: the shortcuts on (all of them at the start), and the pairs of faces drawn merged by
+// the last RenderWorld.
 void SetRenderShortcuts(int shortcuts);
-// Pairs of faces drawn merged by the last RenderWorld.
 int MergedFacePairs();

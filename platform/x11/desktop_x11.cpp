@@ -1,6 +1,7 @@
 #include "desktop_x11.h"
 
 #include "x11_connection.h"
+#include "x11_property.h"
 #include "x_error_trap.h"
 
 #include <X11/Xatom.h>
@@ -22,34 +23,15 @@ Atom XAtom(Display* display, const char* name) {
     return XInternAtom(display, name, False);
 }
 
-// Up to count 32-bit items of a property; false when it is not there in that form.
-bool ReadCardinals(Display* display, Window window, Atom property, Atom type, long* out,
-                   unsigned long count, unsigned long* got) {
-    Atom actualType;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, long(count), False, type, &actualType,
-                           &format, &items, &after, &data) != Success)
-        return false;
-    bool ok = data && format == 32 && actualType == type;
-    if (ok) {
-        *got = std::min(items, count);
-        std::copy_n(reinterpret_cast<long*>(data), *got, out);
-    }
-    if (data) XFree(data);
-    return ok;
-}
-
 // A manager names a window of its own on the root, which names itself again; a name left by a
 // manager that has ended points nowhere.
 bool ManagerRunning(Display* display, Window root) {
     Atom check = XAtom(display, "_NET_SUPPORTING_WM_CHECK");
     long named = 0, self = 0;
     unsigned long got = 0;
-    return ReadCardinals(display, root, check, XA_WINDOW, &named, 1, &got) && got == 1 &&
-           ReadCardinals(display, Window(named), check, XA_WINDOW, &self, 1, &got) && got == 1 &&
-           self == named;
+    return ReadPropertyItems(display, root, check, XA_WINDOW, &named, 1, &got) && got == 1 &&
+           ReadPropertyItems(display, Window(named), check, XA_WINDOW, &self, 1, &got) &&
+           got == 1 && self == named;
 }
 
 bool Empty(const DesktopRect& r) {
@@ -102,8 +84,8 @@ std::vector<Window> StrutCandidates(Display* display, Window root) {
     std::vector<Window> clients;
     long list[1024];
     unsigned long got = 0;
-    if (ReadCardinals(display, root, XAtom(display, "_NET_CLIENT_LIST"), XA_WINDOW, list, 1024,
-                      &got))
+    if (ReadPropertyItems(display, root, XAtom(display, "_NET_CLIENT_LIST"), XA_WINDOW, list, 1024,
+                          &got))
         clients.assign(list, list + got);
     std::sort(clients.begin(), clients.end());
     std::vector<Window> windows = clients;
@@ -139,12 +121,12 @@ void CutStruts(Display* display, Window window, const DesktopRect& screen,
 
     long s[12];
     unsigned long got = 0;
-    bool partial = ReadCardinals(display, window, XAtom(display, "_NET_WM_STRUT_PARTIAL"),
-                                 XA_CARDINAL, s, 12, &got) &&
+    bool partial = ReadPropertyItems(display, window, XAtom(display, "_NET_WM_STRUT_PARTIAL"),
+                                     XA_CARDINAL, s, 12, &got) &&
                    got == 12;
     if (!partial) {
-        if (!ReadCardinals(display, window, XAtom(display, "_NET_WM_STRUT"), XA_CARDINAL, s, 4,
-                           &got) ||
+        if (!ReadPropertyItems(display, window, XAtom(display, "_NET_WM_STRUT"), XA_CARDINAL, s, 4,
+                               &got) ||
             got != 4)
             return;
         const long full[8] = {0, screen.height - 1, 0, screen.height - 1,
@@ -192,8 +174,8 @@ bool ManagerSupports(Display* display, int screen, const char* feature) {
     if (!ManagerRunning(display, root)) return false;
     unsigned long got = 0;
     std::vector<long> supported(512);
-    if (!ReadCardinals(display, root, XAtom(display, "_NET_SUPPORTED"), XA_ATOM, supported.data(),
-                       supported.size(), &got))
+    if (!ReadPropertyItems(display, root, XAtom(display, "_NET_SUPPORTED"), XA_ATOM,
+                           supported.data(), supported.size(), &got))
         return false;
     long wanted = long(XAtom(display, feature));
     return std::find(supported.begin(), supported.begin() + long(got), wanted) !=
@@ -227,8 +209,8 @@ bool X11FocusElsewhere(void* xDisplay, unsigned long window) {
     long active = 0;
     unsigned long got = 0;
     Window focus = None;
-    if (ReadCardinals(display, root, XAtom(display, "_NET_ACTIVE_WINDOW"), XA_WINDOW, &active, 1,
-                      &got) &&
+    if (ReadPropertyItems(display, root, XAtom(display, "_NET_ACTIVE_WINDOW"), XA_WINDOW, &active,
+                          1, &got) &&
         got == 1) {
         focus = Window(active);
     } else {
@@ -257,12 +239,12 @@ DesktopRect PrimaryWorkArea(void* xDisplay, int screen) {
 
     long desktop = 0, workAreas[4 * 64];
     unsigned long got = 0;
-    if (!ReadCardinals(display, root, XAtom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL, &desktop,
-                       1, &got) ||
+    if (!ReadPropertyItems(display, root, XAtom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL,
+                           &desktop, 1, &got) ||
         got != 1)
         desktop = 0;
-    if (ReadCardinals(display, root, XAtom(display, "_NET_WORKAREA"), XA_CARDINAL, workAreas,
-                      4 * 64, &got) &&
+    if (ReadPropertyItems(display, root, XAtom(display, "_NET_WORKAREA"), XA_CARDINAL, workAreas,
+                          4 * 64, &got) &&
         got >= 4) {
         const long* w =
             workAreas + 4 * (desktop >= 0 && (desktop + 1) * 4 <= long(got) ? desktop : 0);
@@ -286,8 +268,8 @@ bool WaitFrameExtents(void* xDisplay, int screen, unsigned long window, void (*p
     for (;;) {
         long e[4];
         unsigned long got = 0;
-        if (ReadCardinals(display, window, XAtom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL, e, 4,
-                          &got) &&
+        if (ReadPropertyItems(display, window, XAtom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL, e,
+                              4, &got) &&
             got == 4) {
             *frame = {int(e[0]), int(e[1]), int(e[2]), int(e[3])};
             return true;

@@ -1,6 +1,8 @@
 #include "display_config.h"
 
 #include "x11_connection.h"
+#include "x11_property.h"
+#include "x11_randr.h"
 #include "x_error_trap.h"
 
 #include <X11/Xatom.h>
@@ -42,13 +44,6 @@ const XRRModeInfo* ModeInfo(const XRRScreenResources* resources, RRMode id) {
     return nullptr;
 }
 
-double Hertz(const XRRModeInfo& info) {
-    double lines = info.vTotal;
-    if (info.modeFlags & RR_DoubleScan) lines *= 2;
-    if (info.modeFlags & RR_Interlace) lines /= 2;
-    return info.hTotal && lines > 0 ? double(info.dotClock) / (info.hTotal * lines) : 0;
-}
-
 // ---- the record of switches on the root window ----
 
 constexpr char kRecordName[] = "_GRAVITY_DEMO_MODE_SWITCHES";
@@ -64,18 +59,11 @@ Atom RecordAtom(Display* display) {
 
 // A record of another type or format reads as no switches (mode_switch_record.h).
 Switches ReadSwitches(Display* display) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(display, DefaultRootWindow(display), RecordAtom(display),
-                                         0, kMaxModeSwitchItems, False, XA_INTEGER, &type, &format,
-                                         &items, &after, &data) == Success;
-    const bool ours = read && data && type == XA_INTEGER && format == 32;
-    const Switches switches =
-        ParseModeSwitches(reinterpret_cast<const long*>(data), ours ? items : 0);
-    if (data) XFree(data);
-    return switches;
+    long items[kMaxModeSwitchItems];
+    unsigned long count = 0;
+    ReadPropertyItems(display, DefaultRootWindow(display), RecordAtom(display), XA_INTEGER, items,
+                      kMaxModeSwitchItems, &count);
+    return ParseModeSwitches(items, count);
 }
 
 void WriteSwitches(Display* display, const Switches& switches) {
@@ -93,21 +81,13 @@ void WriteSwitches(Display* display, const Switches& switches) {
 bool Alive(Display* display, XErrorTrap& trap, const Switch& s) {
     if (Window(s.window) == DefaultRootWindow(display)) return false;
     long token = 0;
+    unsigned long count = 0;
     trap.Succeeds([&] {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool read =
-            XGetWindowProperty(display, Window(s.window),
-                               XInternAtom(display, kSwitcherName, False), 0, 1, False, XA_INTEGER,
-                               &type, &format, &items, &after, &data) == Success;
-        if (read && data && format == 32 && items == 1)
-            token = *reinterpret_cast<const long*>(data) & 0xffffffffL;
-        if (data) XFree(data);
-        return read;
+        return ReadPropertyItems(display, Window(s.window),
+                                 XInternAtom(display, kSwitcherName, False), XA_INTEGER, &token, 1,
+                                 &count);
     });
-    return token == s.token;
+    return (token & 0xffffffffL) == s.token;
 }
 
 // ---- CRTCs and the screen ----
@@ -266,25 +246,17 @@ bool ReadDisplayConfig(void* xDisplay, DisplayConfig* config) {
         if (info) XRRFreeCrtcInfo(info);
     }
 
-    // The primary output, else the first that shows anything: the order in which SDL numbers
-    // its displays, so display 0's modes are this output's.
-    const RROutput marked = XRRGetOutputPrimary(display, root);
-    for (int pass = 0; ok && pass < 2 && c.primary < 0; ++pass) {
-        for (int o = 0; o < resources->noutput && c.primary < 0; ++o) {
-            const RROutput output = resources->outputs[o];
-            if (pass == 0 && output != marked) continue;
-            XRROutputInfo* info = XRRGetOutputInfo(display, resources, output);
-            if (!info) continue;
-            for (int i = 0; i < c.crtcCount; ++i) {
-                if (info->crtc && c.crtcs[i].crtc == info->crtc && c.crtcs[i].mode != None) {
-                    c.primary = i;
-                    c.primaryOutput = output;
-                    c.modesEmulated = std::strncmp(info->name, "XWAYLAND", 8) == 0;
-                }
-            }
-            XRRFreeOutputInfo(info);
+    const ListedOutput listed = ok ? FindListedOutput(display, resources) : ListedOutput{};
+    for (int i = 0; i < c.crtcCount; ++i) {
+        if (listed.crtc && c.crtcs[i].crtc == listed.crtc) {
+            c.primary = i;
+            c.primaryOutput = listed.output;
         }
     }
+    XRROutputInfo* info =
+        c.primary >= 0 ? XRRGetOutputInfo(display, resources, listed.output) : nullptr;
+    c.modesEmulated = info && std::strncmp(info->name, "XWAYLAND", 8) == 0;
+    if (info) XRRFreeOutputInfo(info);
     XRRFreeScreenResources(resources);
     if (!ok || trap.Failed()) return false;
     *config = c;
@@ -308,7 +280,7 @@ bool FindPrimaryMode(void* xDisplay, const DisplayConfig& config, int width, int
         const int w = int(sideways ? info->height : info->width);
         const int h = int(sideways ? info->width : info->height);
         if (w != width || h != height) continue;
-        const double rate = Hertz(*info);
+        const double rate = ModeHertz(*info);
         if (!found || std::abs(rate - hertz) < std::abs(mode->hertz - hertz)) {
             *mode = {info->id, rate};
             found = true;

@@ -40,8 +40,9 @@ struct DisplayConfig {
     bool switchable = true;
     int crtcCount = 0;
     CrtcConfig crtcs[kMaxCrtcs];
-    // The CRTC of the primary output, or of the first output that shows anything when none is
-    // marked primary; -1 when nothing is lit.
+    // The CRTC of the primary output, or of the first output that shows anything when the
+    // primary does not (the output whose modes the resolution list shows); -1 when nothing is
+    // lit.
     int primary = -1;
     unsigned long primaryOutput = 0;
     // XWayland's (its outputs' names say so): a mode set there shows only in the fullscreen

@@ -1,6 +1,7 @@
 #include "x11_modes.h"
 
 #include "x11_connection.h"
+#include "x11_randr.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -21,31 +22,11 @@ int PixelBits(Display* display, int screen) {
     return (bits + 7) / 8 * 8;
 }
 
-// The output whose modes the list shows, with its CRTC: the primary output when it is lit,
-// else the first lit one in the server's order.
-bool ListedOutput(Display* display, XRRScreenResources* resources, RROutput* output,
-                  XRRCrtcInfo** crtc) {
-    const RROutput primary = XRRGetOutputPrimary(display, DefaultRootWindow(display));
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int o = 0; o < resources->noutput; ++o) {
-            if (pass == 0 && resources->outputs[o] != primary) continue;
-            XRROutputInfo* info = XRRGetOutputInfo(display, resources, resources->outputs[o]);
-            const bool lit = info && info->crtc && info->connection != RR_Disconnected;
-            *crtc = lit ? XRRGetCrtcInfo(display, resources, info->crtc) : nullptr;
-            if (info) XRRFreeOutputInfo(info);
-            if (*crtc) {
-                *output = resources->outputs[o];
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// Refresh rates in whole hertz, rounded to the nearest; a 59.95 Hz mode counts as 60 Hz.
+// Refresh rates in whole hertz, rounded to the nearest as SDL 2.26 rounds them; a 59.95 Hz mode
+// counts as 60 Hz. Unlike SDL's, an interlaced or double-scanned mode's rate is its true one,
+// the rate the switch finds it by.
 int WholeHertz(const XRRModeInfo& info) {
-    const double lines = double(info.hTotal) * double(info.vTotal);
-    return lines > 0 ? int(std::round(double(info.dotClock) / lines)) : 0;
+    return int(std::round(ModeHertz(info)));
 }
 
 // The listed output's modes as SDL 2.26 reports those of its display 0, the one SDL opens the
@@ -65,15 +46,15 @@ bool ReadOutputModes(Display* display, int pixelBits, X11ModeList& list) {
         resources = XRRGetScreenResources(display, root);
     }
     if (!resources) return false;
-    RROutput output = None;
-    XRRCrtcInfo* crtc = nullptr;
-    const bool found = ListedOutput(display, resources, &output, &crtc);
+    const ListedOutput listed = FindListedOutput(display, resources);
+    XRRCrtcInfo* crtc = listed.crtc ? XRRGetCrtcInfo(display, resources, listed.crtc) : nullptr;
+    const bool found = crtc != nullptr;
     if (found) {
         list.desktopWidth = int(crtc->width);
         list.desktopHeight = int(crtc->height);
         const bool sideways = (crtc->rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0;
         XRRFreeCrtcInfo(crtc);
-        XRROutputInfo* info = XRRGetOutputInfo(display, resources, output);
+        XRROutputInfo* info = XRRGetOutputInfo(display, resources, listed.output);
         for (int m = 0; info && m < info->nmode; ++m) {
             const XRRModeInfo* mode = nullptr;
             for (int i = 0; i < resources->nmode && !mode; ++i)
@@ -82,9 +63,9 @@ bool ReadOutputModes(Display* display, int pixelBits, X11ModeList& list) {
             const X11Mode entry{int(sideways ? mode->height : mode->width),
                                 int(sideways ? mode->width : mode->height), pixelBits,
                                 WholeHertz(*mode)};
-            auto same = [&](const X11Mode& listed) {
-                return listed.width == entry.width && listed.height == entry.height &&
-                       listed.hertz == entry.hertz;
+            auto same = [&](const X11Mode& other) {
+                return other.width == entry.width && other.height == entry.height &&
+                       other.hertz == entry.hertz;
             };
             if (std::none_of(list.modes.begin(), list.modes.end(), same))
                 list.modes.push_back(entry);

@@ -2,7 +2,9 @@
 // SDL's own modes of its display 0 on the same X server: the same modes in the same order, the
 // same whole refresh rates (so the same ones count as 60 Hz), the same depth and the same desktop
 // size. CTest runs this on one monitor (gl), on two with the primary right of the other
-// (modes-dual) and on weston's XWayland (modes-weston).
+// (modes-dual) and on weston's XWayland (modes-weston). None of them offers an interlaced or
+// double-scanned mode, which SDL rates by its frames and the list by its fields
+// (mode_rates_test.cpp).
 
 #include "graphics_modes.h"
 #include "platform_reset.h"
