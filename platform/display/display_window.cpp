@@ -8,6 +8,7 @@
 #include "platform_reset.h"
 #include "system.h"
 #include "window_fit.h"
+#include "window_icon.h"
 #include "x11_connection.h"
 #include "x11_glx.h"
 
@@ -531,6 +532,7 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     }
     if (!fullscreen) PlaceFrame(workArea, fill);
     if (fill) SDL_GetWindowSize(display.window, &width, &height);
+    SetWindowIcon(display.window); // before the window manager takes the window over
     SDL_ShowWindow(display.window);
     SDL_GL_MakeCurrent(display.window, display.context);
     StartGraphics(width, height,
