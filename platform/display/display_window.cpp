@@ -64,6 +64,9 @@ struct Video {
 };
 Video video;
 
+// Set at the start for the whole process: no reset step puts it back.
+DisplayEventHooks eventHooks;
+
 // Buffer bits of the flags argument; -1 asks for the default.
 constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
               kAccumBuffer = 32;
@@ -160,6 +163,8 @@ void Swap(TGraphics* g) {
         display.swapInterval = wanted;
     }
     if (!PresentWindowFit()) SDL_GL_SwapWindow(display.window); // else the X server showed it
+    // Before the focus is followed, which reads the window's flags that the events update.
+    if (eventHooks.frameShown) eventHooks.frameShown();
     FollowFocus();
     FollowMonitors();
     FollowWindowFit();
@@ -537,6 +542,7 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     SDL_GL_MakeCurrent(display.window, display.context);
     StartGraphics(width, height,
                   fullscreen && chosen.hertz > 0 ? int(std::lround(chosen.hertz)) : RefreshRate());
+    if (eventHooks.opened) eventHooks.opened();
     return true;
 }
 
@@ -563,6 +569,10 @@ void CloseDisplay() {
     CloseWindow();
     UndoSwitch();
     display.monitorSwitch = {};
+}
+
+void SetDisplayEventHooks(DisplayEventHooks hooks) {
+    eventHooks = hooks;
 }
 
 void AppTitle(const char* text) {
