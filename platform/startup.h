@@ -11,8 +11,8 @@
 enum class VideoStart { AfterFirstPicture, Now };
 
 // Starts the runtime, the GUI toolkit with its connection to the X display, the input, and
-// SDL's video when `video` says. False, with the reason in PlatformError(), when there is no X display: the
-// program ends then; the modules that need none still work.
+// SDL's video when `video` says. False, with the reason in PlatformError(), when there is no X
+// display: the program ends then; the modules that need none still work.
 bool StartPlatform(const char* argv0, VideoStart video = VideoStart::AfterFirstPicture);
 const char* PlatformError();
 
