@@ -16,7 +16,6 @@
 #include "scene.h"
 #include "settings_dialog.h"
 #include "system.h"
-#include "window_icon.h"
 
 #include <optional>
 
@@ -35,7 +34,6 @@ void RunProgram() {
 
     if (!TGlobal::Graphics3D(choice.width, choice.height, 32, 2 - choice.fullscreen, 60, -1))
         EndProgramOnError(DisplayError());
-    SetWindowIcon(DisplayWindow());
     SeedRnd(MilliSecs());
     const MousePoint start = MouseStartPoint(GraphicsWidth(), GraphicsHeight());
     MoveMouse(start.x, start.y);

@@ -4,6 +4,7 @@
 #include "graphics3d.h"
 #include "graphics_modes.h"
 #include "gui.h"
+#include "input.h"
 #include "system.h"
 #include "x11_errors.h"
 
@@ -18,6 +19,8 @@ bool StartPlatform(const char* argv0, VideoStart video) {
     // The display's modes are read on that connection, not on one of their own, and SDL's
     // video asks there which extensions it may use.
     if (connected) ReadModesThrough(GUIConnection());
+    // The input takes each display's events as it opens, and once a frame.
+    StartInput();
     // SDL's video last, and at once only where no dialog is shown first.
     if (video == VideoStart::Now)
         StartVideo(GUIConnection());
@@ -30,7 +33,13 @@ const char* PlatformError() {
     return GUIError();
 }
 
+// StartPlatform's steps undone in the other order, the 3D display first, which the program
+// opened last. What the steps before the input's set up lasts as long as the process, which
+// ends right after: the toolkit's connection (and with it the one the modes are read on) and
+// its event sources close with it, and the ending signals and X's error handling stay ours so
+// that a signal or a lost server while the monitors get their modes back still ends as one.
 void EndPlatform() {
     EndGraphics();
     EndVideo();
+    EndInput();
 }

@@ -10,12 +10,13 @@
 // the dialog (the tests, the benches) starts it at once.
 enum class VideoStart { AfterFirstPicture, Now };
 
-// Starts the runtime, the GUI toolkit with its connection to the X display, and SDL's video
-// when `video` says. False, with the reason in PlatformError(), when there is no X display: the
-// program ends then; the modules that need none still work.
+// Starts the runtime, the GUI toolkit with its connection to the X display, the input, and
+// SDL's video when `video` says. False, with the reason in PlatformError(), when there is no X
+// display: the program ends then; the modules that need none still work.
 bool StartPlatform(const char* argv0, VideoStart video = VideoStart::AfterFirstPicture);
 const char* PlatformError();
 
-// Closes the 3D display, if one is open (the monitors get their configuration back and the
-// watcher is told), and ends SDL's video. The toolkit's connection closes with the process.
+// StartPlatform's steps in the other order: closes the 3D display, if one is open (the monitors
+// get their configuration back and the watcher is told), ends SDL's video and the input's
+// hooks. The toolkit's connection closes with the process.
 void EndPlatform();

@@ -8,6 +8,7 @@
 #include "platform_reset.h"
 #include "system.h"
 #include "window_fit.h"
+#include "window_icon.h"
 #include "x11_connection.h"
 #include "x11_glx.h"
 
@@ -54,7 +55,7 @@ struct DisplayWindowState {
     int swapInterval = -1;   // as last set in the driver; -1 unknown
     MonitorSwitch monitorSwitch;
 };
-DisplayWindowState state;
+DisplayWindowState display;
 
 // SDL's video, which lasts from the platform's start to its end, through every display.
 struct Video {
@@ -62,6 +63,9 @@ struct Video {
     std::string error; // why it did not start
 };
 Video video;
+
+// Set at the start for the whole process: no reset step puts it back.
+DisplayEventHooks eventHooks;
 
 // Buffer bits of the flags argument; -1 asks for the default.
 constexpr int kBackBuffer = 2, kAlphaBuffer = 4, kDepthBuffer = 8, kStencilBuffer = 16,
@@ -73,14 +77,14 @@ constexpr int kFullscreenMode = 1;
 // Another client may re-mode, move or turn off monitors while we are fullscreen. Their changes
 // stay; the view follows the primary monitor, drawn scaled when its size is no longer ours.
 void StartFollowingMonitors(const char* displayName) {
-    MonitorSwitch& m = state.monitorSwitch;
+    MonitorSwitch& m = display.monitorSwitch;
     m.changes = OpenMonitorWatch(displayName, &m.randrEvents);
 }
 
 // The record changed: an earlier switcher's end may have handed our entry what it found, or
 // another client's change taken it over. The watcher is told whatever our entry is now.
 void FollowOurEntry() {
-    MonitorSwitch& m = state.monitorSwitch;
+    MonitorSwitch& m = display.monitorSwitch;
     ModeSwitch now = m.ours;
     if (ReadModeSwitch(m.changes, &now) && std::memcmp(&now, &m.ours, sizeof now) != 0) {
         m.ours = now;
@@ -90,7 +94,7 @@ void FollowOurEntry() {
 
 // What the record and another client's sets did to our entry.
 void FollowSwitchEvents(const MonitorEvents& events) {
-    MonitorSwitch& m = state.monitorSwitch;
+    MonitorSwitch& m = display.monitorSwitch;
     if (!m.switchConnection) return;
     if (events.record) FollowOurEntry();
     if (events.claimLost) {
@@ -101,7 +105,7 @@ void FollowSwitchEvents(const MonitorEvents& events) {
 }
 
 void FollowMonitors() {
-    MonitorSwitch& m = state.monitorSwitch;
+    MonitorSwitch& m = display.monitorSwitch;
     if (!m.changes || !X11EventsPending(m.changes)) return;
     MonitorEvents events;
     ReadMonitorEvents(m.changes, m.randrEvents, m.ours, &events);
@@ -118,16 +122,16 @@ void FollowMonitors() {
     const int bottom = std::min(primary.y + primary.height, now.height);
     if (right <= left || bottom <= top) return;
     int x, y, width, height;
-    SDL_GetWindowPosition(state.window, &x, &y);
-    SDL_GetWindowSize(state.window, &width, &height);
-    if (x != left || y != top) SDL_SetWindowPosition(state.window, left, top);
+    SDL_GetWindowPosition(display.window, &x, &y);
+    SDL_GetWindowSize(display.window, &width, &height);
+    if (x != left || y != top) SDL_SetWindowPosition(display.window, left, top);
     if (width != right - left || height != bottom - top)
-        SDL_SetWindowSize(state.window, right - left, bottom - top);
+        SDL_SetWindowSize(display.window, right - left, bottom - top);
 }
 
 // A set by another client just before our end, still unread, is theirs all the same.
 void StopFollowingMonitors() {
-    MonitorSwitch& m = state.monitorSwitch;
+    MonitorSwitch& m = display.monitorSwitch;
     if (!m.changes) return;
     MonitorEvents events;
     DecideMonitorEvents(m.changes, m.randrEvents, m.ours, &events);
@@ -142,23 +146,25 @@ void FollowFocus();
 void MakeCurrent(TGraphics*) {
     // SDL skips the call while it believes its context current, but the dialog's canvas
     // (FLTK) may have made its own current since.
-    if (CurrentGLXContext() != state.context) SDL_GL_MakeCurrent(state.window, nullptr);
-    SDL_GL_MakeCurrent(state.window, state.context);
+    if (CurrentGLXContext() != display.context) SDL_GL_MakeCurrent(display.window, nullptr);
+    SDL_GL_MakeCurrent(display.window, display.context);
 }
 
 // The driver's wait for the retrace paces only the frames that its swap shows.
 void FollowDriverSync() {
-    state.graphics.vsync = state.driverSync && !FrameShownByServer();
+    display.graphics.vsync = display.driverSync && !FrameShownByServer();
 }
 
 void Swap(TGraphics* g) {
     // A flip without sync must not wait for a driver that would.
     const int wanted = g->sync && g->vsync ? 1 : 0;
-    if (wanted != state.swapInterval) {
+    if (wanted != display.swapInterval) {
         SDL_GL_SetSwapInterval(wanted);
-        state.swapInterval = wanted;
+        display.swapInterval = wanted;
     }
-    if (!PresentWindowFit()) SDL_GL_SwapWindow(state.window); // else the X server showed it
+    if (!PresentWindowFit()) SDL_GL_SwapWindow(display.window); // else the X server showed it
+    // Before the focus is followed, which reads the window's flags that the events update.
+    if (eventHooks.frameShown) eventHooks.frameShown();
     FollowFocus();
     FollowMonitors();
     FollowWindowFit();
@@ -167,7 +173,7 @@ void Swap(TGraphics* g) {
 }
 
 bool Fail(std::string reason) {
-    state.error = std::move(reason);
+    display.error = std::move(reason);
     return false;
 }
 
@@ -195,7 +201,7 @@ void SetBufferAttributes(int buffers, bool accumulation) {
 // nearest rate Hz; false without a lit monitor or without the mode. A screen that no XRandR
 // switches shows as it is any size that it holds, as a monitor's modes fit its screen.
 bool ReadMonitors(int width, int height, int rate, OutputMode* mode) {
-    MonitorSwitch& m = state.monitorSwitch;
+    MonitorSwitch& m = display.monitorSwitch;
     void* fresh = OpenX11Display(nullptr);
     const bool ok =
         fresh && ReadDisplayConfig(fresh, &m.monitors) && m.monitors.primary >= 0 &&
@@ -207,14 +213,14 @@ bool ReadMonitors(int width, int height, int rate, OutputMode* mode) {
 }
 
 void UndoSwitch() {
-    if (state.monitorSwitch.switchConnection &&
-        UndoPrimaryMode(state.monitorSwitch.switchConnection, state.monitorSwitch.ours))
+    if (display.monitorSwitch.switchConnection &&
+        UndoPrimaryMode(display.monitorSwitch.switchConnection, display.monitorSwitch.ours))
         ReleaseModeSwitch(); // else the watcher tries again when we end
-    state.monitorSwitch.switchConnection = nullptr;
+    display.monitorSwitch.switchConnection = nullptr;
 }
 
 const CrtcConfig& PrimaryCrtc() {
-    return state.monitorSwitch.monitors.crtcs[state.monitorSwitch.monitors.primary];
+    return display.monitorSwitch.monitors.crtcs[display.monitorSwitch.monitors.primary];
 }
 
 // Asks the window manager, before the window is mapped, to show it over the whole of the
@@ -251,7 +257,7 @@ bool ReadWorkArea(DesktopRect* area) {
 void PlaceFrame(const DesktopRect& workArea, bool fill) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (workArea.width <= 0 || !SDL_GetWindowWMInfo(state.window, &info) ||
+    if (workArea.width <= 0 || !SDL_GetWindowWMInfo(display.window, &info) ||
         info.subsystem != SDL_SYSWM_X11)
         return;
     void* sdlDisplay = info.info.x11.display;
@@ -266,12 +272,12 @@ void PlaceFrame(const DesktopRect& workArea, bool fill) {
     if (!RequestFrameExtents(sdlDisplay, screen, window, pause, &e)) return;
     const int width = workArea.width - e.left - e.right,
               height = workArea.height - e.top - e.bottom;
-    if (width > 0 && height > 0) SDL_SetWindowSize(state.window, width, height);
+    if (width > 0 && height > 0) SDL_SetWindowSize(display.window, width, height);
 }
 
 int RefreshRate() {
     SDL_DisplayMode mode;
-    const int index = SDL_GetWindowDisplayIndex(state.window);
+    const int index = SDL_GetWindowDisplayIndex(display.window);
     if (SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0)
         return mode.refresh_rate;
     if (SDL_GetDesktopDisplayMode(index, &mode) == 0) return mode.refresh_rate;
@@ -279,15 +285,15 @@ int RefreshRate() {
 }
 
 void CloseWindow() {
-    if (state.context) SDL_GL_DeleteContext(state.context);
-    if (state.window) SDL_DestroyWindow(state.window);
-    state.context = nullptr;
-    state.window = nullptr;
+    if (display.context) SDL_GL_DeleteContext(display.context);
+    if (display.window) SDL_DestroyWindow(display.window);
+    display.context = nullptr;
+    display.window = nullptr;
 }
 
 void ResetDisplayWindow() {
     CloseDisplay();
-    state = {};
+    display = {};
 }
 const bool resetAdded = AddResetStep(ResetDisplayWindow);
 
@@ -334,7 +340,7 @@ bool PlaceWindow(bool fullscreen, int rate, DesktopRect* window, OutputMode* cho
         if (!ReadMonitors(window->width, window->height, rate, chosen)) return false;
         window->x = PrimaryCrtc().x;
         window->y = PrimaryCrtc().y;
-        if (state.monitorSwitch.screenIsShown) {
+        if (display.monitorSwitch.screenIsShown) {
             window->width = PrimaryCrtc().width;
             window->height = PrimaryCrtc().height;
         }
@@ -357,10 +363,10 @@ bool CreateGLWindow(bool fullscreen, const DesktopRect& place, int flags) {
     // Many drivers have no accumulation buffer; nothing here needs one, so do without.
     for (bool accumulation : {(buffers & kAccumBuffer) != 0, false}) {
         SetBufferAttributes(buffers, accumulation);
-        state.window =
+        display.window =
             SDL_CreateWindow(AppTitle(), place.x, place.y, place.width, place.height, windowFlags);
-        if (state.window) state.context = SDL_GL_CreateContext(state.window);
-        if (state.context) return true;
+        if (display.window) display.context = SDL_GL_CreateContext(display.window);
+        if (display.context) return true;
         CloseWindow();
     }
     return false;
@@ -385,7 +391,7 @@ bool SwitchPrimary(void* sdlDisplay, unsigned long xWindow, const OutputMode& ch
     // alone while we show it; watched before it switches, so a crash midway is undone. Until
     // the switch is made our entry names nothing to undo but what the record holds.
     const ModeSwitcher switcher = {SwitcherToken(), xWindow};
-    MonitorSwitch& m = state.monitorSwitch;
+    MonitorSwitch& m = display.monitorSwitch;
     m.ours = ModeSwitch{long(switcher.token), long(switcher.window)};
     WatchModeSwitch(X11DisplayName(sdlDisplay), m.ours);
     m.switchConnection = sdlDisplay;
@@ -407,18 +413,18 @@ bool SwitchPrimary(void* sdlDisplay, unsigned long xWindow, const OutputMode& ch
 // monitor as it is, drawn scaled, as it does where a compositor only emulates the mode.
 bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
     unsigned long xWindow = 0;
-    void* sdlDisplay = MarkFullscreen(state.window, &xWindow);
+    void* sdlDisplay = MarkFullscreen(display.window, &xWindow);
     if (!sdlDisplay) return Fail("fullscreen needs SDL's X11 video driver");
-    if (state.monitorSwitch.screenIsShown) {
-        if (state.monitorSwitch.monitors.switchable)
+    if (display.monitorSwitch.screenIsShown) {
+        if (display.monitorSwitch.monitors.switchable)
             StartFollowingMonitors(X11DisplayName(sdlDisplay));
         return true;
     }
     if (!SwitchPrimary(sdlDisplay, xWindow, chosen, asked)) return false;
     // Only a monitor that the desktop shows in our mode needs it back; only a manager minimises
     // the view and gives it back to the user.
-    state.monitorSwitch.givesWay =
-        !state.monitorSwitch.monitors.modesEmulated && X11WindowManagerRunning(sdlDisplay);
+    display.monitorSwitch.givesWay =
+        !display.monitorSwitch.monitors.modesEmulated && X11WindowManagerRunning(sdlDisplay);
     return true;
 }
 
@@ -426,7 +432,8 @@ bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
 bool ViewX11Window(void** xDisplay, unsigned long* xWindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(state.window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    if (!SDL_GetWindowWMInfo(display.window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
     *xDisplay = info.info.x11.display;
     *xWindow = info.info.x11.window;
     return true;
@@ -437,15 +444,15 @@ bool ViewX11Window(void** xDisplay, unsigned long* xWindow) {
 void GiveWay() {
     StopFollowingMonitors();
     UndoSwitch();
-    state.monitorSwitch.away = true;
-    SDL_MinimizeWindow(state.window);
+    display.monitorSwitch.away = true;
+    SDL_MinimizeWindow(display.window);
 }
 
 // A fresh switch by the rules of the first, after which the manager fits the view to the monitor
 // again. Where it cannot be made (the mode or the monitor gone meanwhile, the record full) the
 // view shows at the desktop's mode, scaled, until the next return tries again.
 void TakeBack() {
-    MonitorSwitch& m = state.monitorSwitch;
+    MonitorSwitch& m = display.monitorSwitch;
     m.away = false;
     void* sdlDisplay;
     unsigned long xWindow;
@@ -469,9 +476,9 @@ bool FocusElsewhere() {
 // the focus passing to nobody, to the frame or to the manager's own windows while it still
 // names the view active is the manager re-placing the view (around our switch, a restart).
 void FollowFocus() {
-    MonitorSwitch& m = state.monitorSwitch;
+    MonitorSwitch& m = display.monitorSwitch;
     if (!m.givesWay) return;
-    const Uint32 flags = SDL_GetWindowFlags(state.window);
+    const Uint32 flags = SDL_GetWindowFlags(display.window);
     const bool minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
     const bool focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && !minimised;
     if (m.away) {
@@ -485,17 +492,17 @@ void FollowFocus() {
 
 // The size asked for, whatever the window got: a window of another size shows it scaled.
 void StartGraphics(int width, int height, int refreshHz) {
-    state.graphics = TGraphics{};
-    state.graphics.width = width;
-    state.graphics.height = height;
-    state.graphics.refreshHz = refreshHz;
-    state.driverSync = SDL_GL_SetSwapInterval(1) == 0;
-    state.swapInterval = state.driverSync ? 1 : -1;
-    state.graphics.makeCurrent = MakeCurrent;
-    state.graphics.swap = Swap;
-    state.graphics.native = state.window;
-    SetGraphics(&state.graphics);
-    StartWindowFit(state.window, width, height);
+    display.graphics = TGraphics{};
+    display.graphics.width = width;
+    display.graphics.height = height;
+    display.graphics.refreshHz = refreshHz;
+    display.driverSync = SDL_GL_SetSwapInterval(1) == 0;
+    display.swapInterval = display.driverSync ? 1 : -1;
+    display.graphics.makeCurrent = MakeCurrent;
+    display.graphics.swap = Swap;
+    display.graphics.native = display.window;
+    SetGraphics(&display.graphics);
+    StartWindowFit(display.window, width, height);
     FollowDriverSync();
 }
 
@@ -503,7 +510,7 @@ void StartGraphics(int width, int height, int refreshHz) {
 
 bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
     CloseDisplay();
-    state.error.clear();
+    display.error.clear();
     const bool fullscreen = mode == kFullscreenMode;
     const bool fill = !fullscreen && width == 0 && height == 0;
     if (!fill && (width <= 0 || height <= 0))
@@ -520,53 +527,59 @@ bool OpenDisplay(int width, int height, int mode, int rate, int flags) {
                          : "no display mode " + asked + " at " + std::to_string(rate) + " Hz");
     if (!CreateGLWindow(fullscreen, place, flags))
         return Fail(std::string("cannot open an OpenGL window: ") + SDL_GetError());
-    state.monitorSwitch.width = width;
-    state.monitorSwitch.height = height;
-    state.monitorSwitch.rate = rate;
+    display.monitorSwitch.width = width;
+    display.monitorSwitch.height = height;
+    display.monitorSwitch.rate = rate;
     if (fullscreen && !SwitchToFullscreen(chosen, asked)) {
         CloseWindow();
         UndoSwitch();
         return false;
     }
     if (!fullscreen) PlaceFrame(workArea, fill);
-    if (fill) SDL_GetWindowSize(state.window, &width, &height);
-    SDL_ShowWindow(state.window);
-    SDL_GL_MakeCurrent(state.window, state.context);
+    if (fill) SDL_GetWindowSize(display.window, &width, &height);
+    SetWindowIcon(display.window); // before the window manager takes the window over
+    SDL_ShowWindow(display.window);
+    SDL_GL_MakeCurrent(display.window, display.context);
     StartGraphics(width, height,
                   fullscreen && chosen.hertz > 0 ? int(std::lround(chosen.hertz)) : RefreshRate());
+    if (eventHooks.opened) eventHooks.opened();
     return true;
 }
 
 const char* DisplayError() {
-    return state.error.c_str();
+    return display.error.c_str();
 }
 bool DisplayOpen() {
-    return state.window != nullptr;
+    return display.window != nullptr;
 }
 SDL_Window* DisplayWindow() {
-    return state.window;
+    return display.window;
 }
 
 void MakeDisplayCurrent() {
-    if (state.window) MakeCurrent(&state.graphics);
+    if (display.window) MakeCurrent(&display.graphics);
 }
 
 void CloseDisplay() {
-    if (!state.window) return;
+    if (!display.window) return;
     MakeDisplayCurrent();
     EndWindowFit();
-    if (CurrentGraphics() == &state.graphics) SetGraphics(nullptr);
+    if (CurrentGraphics() == &display.graphics) SetGraphics(nullptr);
     StopFollowingMonitors();
     CloseWindow();
     UndoSwitch();
-    state.monitorSwitch = {};
+    display.monitorSwitch = {};
+}
+
+void SetDisplayEventHooks(DisplayEventHooks hooks) {
+    eventHooks = hooks;
 }
 
 void AppTitle(const char* text) {
-    state.title = text ? text : "";
-    if (state.window) SDL_SetWindowTitle(state.window, state.title.c_str());
+    display.title = text ? text : "";
+    if (display.window) SDL_SetWindowTitle(display.window, display.title.c_str());
 }
 
 const char* AppTitle() {
-    return state.title.c_str();
+    return display.title.c_str();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The 3D display's window: one SDL window with a compatibility-profile OpenGL context, made the
-// current graphics target. It knows nothing of what is drawn in it: the 3D engine
-// (TGlobal::Graphics3D) opens it and then makes its own GL objects in its context, and releases
-// them before it closes it.
+// The 3D display's window: one SDL window with a compatibility-profile OpenGL context and the
+// program's icon, made the current graphics target. It knows nothing of what is drawn in it: the
+// 3D engine (TGlobal::Graphics3D) opens it and then makes its own GL objects in its context, and
+// releases them before it closes it. Nor does it read the window's events: the input does,
+// through the hooks it sets at its start.
 
 // mode 1 fullscreen: switches the primary monitor to its width x height mode whose refresh rate
 // is nearest rate Hz (the other monitors stay as they are; depth is the X screen's) and covers
@@ -34,6 +35,16 @@ void MakeDisplayCurrent();
 // Closes the display and gives every monitor back the configuration it had before the display
 // opened; nothing happens when none is open.
 void CloseDisplay();
+
+// What reads the window's events, set by a higher group (the input, at its start) for the
+// process: opened runs as each display opens, SDL's video being up (its start resets which events
+// SDL reports); frameShown after each of its frames is shown, so the events are read once a
+// frame and what came during a frame is seen by the next.
+struct DisplayEventHooks {
+    void (*opened)() = nullptr;
+    void (*frameShown)() = nullptr;
+};
+void SetDisplayEventHooks(DisplayEventHooks hooks);
 
 const char* DisplayError();
 bool DisplayOpen();

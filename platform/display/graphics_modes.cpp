@@ -19,7 +19,7 @@ struct ModesState {
     bool overridden = false;
     ModeList overrideList;
 };
-ModesState state;
+ModesState source;
 
 // What the service reports of a raw list: 16 bits per pixel or more, at most kMaxModes.
 std::vector<TGraphicsMode> Admitted(const std::vector<TGraphicsMode>& raw) {
@@ -36,7 +36,7 @@ std::vector<TGraphicsMode> Admitted(const std::vector<TGraphicsMode>& raw) {
 // change while the program runs.
 const ModeList& SystemModes() {
     static const ModeList list = [] {
-        const X11ModeList read = ReadX11Modes(state.connection);
+        const X11ModeList read = ReadX11Modes(source.connection);
         ModeList system;
         for (const X11Mode& m : read.modes)
             system.modes.push_back({m.width, m.height, m.depth, m.hertz});
@@ -49,13 +49,13 @@ const ModeList& SystemModes() {
 }
 
 const ModeList& Modes() {
-    return state.overridden ? state.overrideList : SystemModes();
+    return source.overridden ? source.overrideList : SystemModes();
 }
 
 // What the system reports was read once and stays, and so does the toolkit's connection.
 const bool resetAdded = AddResetStep([] {
-    state.overridden = false;
-    state.overrideList = {};
+    source.overridden = false;
+    source.overrideList = {};
 });
 
 } // namespace
@@ -77,12 +77,12 @@ void DesktopSize(int& width, int& height) {
 
 void OverrideGraphicsModes(const std::vector<TGraphicsMode>& modes, int desktopWidth,
                            int desktopHeight) {
-    state.overridden = true;
-    state.overrideList.modes = Admitted(modes);
-    state.overrideList.desktopWidth = desktopWidth;
-    state.overrideList.desktopHeight = desktopHeight;
+    source.overridden = true;
+    source.overrideList.modes = Admitted(modes);
+    source.overrideList.desktopWidth = desktopWidth;
+    source.overrideList.desktopHeight = desktopHeight;
 }
 
 void ReadModesThrough(void* connection) {
-    state.connection = connection;
+    source.connection = connection;
 }

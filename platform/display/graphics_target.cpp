@@ -7,24 +7,24 @@ namespace {
 struct TargetState {
     TGraphics* current = nullptr;
 };
-TargetState state;
+TargetState target;
 
-const bool resetAdded = AddResetStep([] { state = {}; });
+const bool resetAdded = AddResetStep([] { target = {}; });
 
 } // namespace
 
 TGraphics* CurrentGraphics() {
-    return state.current;
+    return target.current;
 }
 
 void SetGraphics(TGraphics* graphics) {
-    state.current = graphics;
+    target.current = graphics;
     if (graphics && graphics->makeCurrent) graphics->makeCurrent(graphics);
 }
 
 int GraphicsWidth() {
-    return state.current ? state.current->width : 0;
+    return target.current ? target.current->width : 0;
 }
 int GraphicsHeight() {
-    return state.current ? state.current->height : 0;
+    return target.current ? target.current->height : 0;
 }

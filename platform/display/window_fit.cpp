@@ -33,10 +33,10 @@ struct WindowFitState {
     bool handedOver = false; // this frame's pixels are the server's already
 };
 
-WindowFitState state;
+WindowFitState windowFit;
 
 // The framebuffer went with the display's context; the X server's image has its own step.
-const bool resetAdded = AddResetStep([] { state = {}; });
+const bool resetAdded = AddResetStep([] { windowFit = {}; });
 
 struct ScalingChoice {
     bool alwaysOpenGL = false;
@@ -52,39 +52,40 @@ void ChooseScaling() {
     if (choice.alwaysOpenGL || !renderer || !SoftwareRenderer(renderer)) return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(state.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    state.xDisplay = info.info.x11.display;
-    state.xWindow = info.info.x11.window;
-    state.serverScales = X11CanScaleFrames(state.xDisplay, state.xWindow);
+    if (!SDL_GetWindowWMInfo(windowFit.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    windowFit.xDisplay = info.info.x11.display;
+    windowFit.xWindow = info.info.x11.window;
+    windowFit.serverScales = X11CanScaleFrames(windowFit.xDisplay, windowFit.xWindow);
 }
 
 // The fit for the server, made the first time; without its image the blit scales from then on.
 void FollowServerScaling() {
-    if (!state.serverScales) return;
-    if (!state.serverStarted) {
-        state.serverStarted = StartX11ScaledFrames(state.xDisplay, state.xWindow,
-                                                   state.displayWidth, state.displayHeight);
-        state.serverScales = state.serverStarted;
-        if (!state.serverStarted) return;
+    if (!windowFit.serverScales) return;
+    if (!windowFit.serverStarted) {
+        windowFit.serverStarted = StartX11ScaledFrames(
+            windowFit.xDisplay, windowFit.xWindow, windowFit.displayWidth, windowFit.displayHeight);
+        windowFit.serverScales = windowFit.serverStarted;
+        if (!windowFit.serverStarted) return;
     }
-    const WindowFit& f = state.fit;
-    FitX11Frames(state.windowWidth, state.windowHeight, f.x, f.y, f.width, f.height);
+    const WindowFit& f = windowFit.fit;
+    FitX11Frames(windowFit.windowWidth, windowFit.windowHeight, f.x, f.y, f.width, f.height);
 }
 
 void HandOverFrame() {
-    if (state.handedOver) return;
+    if (windowFit.handedOver) return;
     int rowPixels = 0;
     unsigned char* pixels = X11FramePixels(&rowPixels);
     if (!pixels) return;
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, rowPixels);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, windowFit.framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(0, 0, state.displayWidth, state.displayHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glReadPixels(0, 0, windowFit.displayWidth, windowFit.displayHeight, GL_BGRA, GL_UNSIGNED_BYTE,
+                 pixels);
     glPopClientAttrib();
     HandOverX11Frame();
-    state.handedOver = true;
+    windowFit.handedOver = true;
 }
 
 long long FloorDiv(long long a, long long b) {
@@ -92,21 +93,21 @@ long long FloorDiv(long long a, long long b) {
 }
 
 void ReleaseFramebuffer() {
-    state.windowWidth = state.windowHeight = 0;
-    if (!state.framebuffer) return;
+    windowFit.windowWidth = windowFit.windowHeight = 0;
+    if (!windowFit.framebuffer) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &state.framebuffer);
-    glDeleteRenderbuffers(1, &state.colour);
-    glDeleteTextures(1, &state.colourTexture);
-    glDeleteRenderbuffers(1, &state.depth);
-    state.framebuffer = state.colour = state.colourTexture = state.depth = 0;
+    glDeleteFramebuffers(1, &windowFit.framebuffer);
+    glDeleteRenderbuffers(1, &windowFit.colour);
+    glDeleteTextures(1, &windowFit.colourTexture);
+    glDeleteRenderbuffers(1, &windowFit.depth);
+    windowFit.framebuffer = windowFit.colour = windowFit.colourTexture = windowFit.depth = 0;
 }
 
 GLuint Renderbuffer(GLenum format) {
     GLuint name = 0;
     glGenRenderbuffers(1, &name);
     glBindRenderbuffer(GL_RENDERBUFFER, name);
-    glRenderbufferStorage(GL_RENDERBUFFER, format, state.displayWidth, state.displayHeight);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, windowFit.displayWidth, windowFit.displayHeight);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     return name;
 }
@@ -120,8 +121,8 @@ GLuint ServerOrderTexture() {
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, state.displayWidth, state.displayHeight, 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, windowFit.displayWidth, windowFit.displayHeight, 0,
+                 GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     return name;
 }
@@ -131,29 +132,30 @@ GLuint ServerOrderTexture() {
 // fifth of a frame on llvmpipe). A driver without framebuffer objects leaves it incomplete, and
 // frames go on straight to the back buffer.
 bool CreateFramebuffer() {
-    state.extraAlpha = !state.windowBuffers.alpha && state.serverScales;
-    if (state.serverScales)
-        state.colourTexture = ServerOrderTexture();
+    windowFit.extraAlpha = !windowFit.windowBuffers.alpha && windowFit.serverScales;
+    if (windowFit.serverScales)
+        windowFit.colourTexture = ServerOrderTexture();
     else
-        state.colour = Renderbuffer(state.windowBuffers.alpha ? GL_RGBA8 : GL_RGB8);
-    state.depth =
-        Renderbuffer(state.windowBuffers.stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24);
-    glGenFramebuffers(1, &state.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
-    if (state.colourTexture)
+        windowFit.colour = Renderbuffer(windowFit.windowBuffers.alpha ? GL_RGBA8 : GL_RGB8);
+    windowFit.depth =
+        Renderbuffer(windowFit.windowBuffers.stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24);
+    glGenFramebuffers(1, &windowFit.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFit.framebuffer);
+    if (windowFit.colourTexture)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               state.colourTexture, 0);
+                               windowFit.colourTexture, 0);
     else
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  state.colour);
+                                  windowFit.colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                              state.windowBuffers.stencil ? GL_DEPTH_STENCIL_ATTACHMENT
-                                                          : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, state.depth);
-    if (state.framebuffer && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+                              windowFit.windowBuffers.stencil ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                              : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, windowFit.depth);
+    if (windowFit.framebuffer &&
+        glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
         return true;
     ReleaseFramebuffer();
-    state.unsupported = true;
+    windowFit.unsupported = true;
     return false;
 }
 
@@ -191,80 +193,80 @@ int FrameToWindow(int framePosition, int fitStart, int fitSpan, int frameSize) {
 
 void StartWindowFit(SDL_Window* window, int displayWidth, int displayHeight) {
     EndWindowFit();
-    state.window = window;
-    state.displayWidth = displayWidth;
-    state.displayHeight = displayHeight;
+    windowFit.window = window;
+    windowFit.displayWidth = displayWidth;
+    windowFit.displayHeight = displayHeight;
     GLint alphaBits = 0, stencilBits = 0;
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-    state.windowBuffers.alpha = alphaBits > 0;
-    state.windowBuffers.stencil = stencilBits > 0;
+    windowFit.windowBuffers.alpha = alphaBits > 0;
+    windowFit.windowBuffers.stencil = stencilBits > 0;
     ChooseScaling();
     FollowWindowFit();
 }
 
 bool PresentWindowFit() {
-    if (!state.framebuffer) return false;
-    if (state.serverStarted) {
+    if (!windowFit.framebuffer) return false;
+    if (windowFit.serverStarted) {
         HandOverFrame();
         ShowX11Frame();
-        state.handedOver = false;
+        windowFit.handedOver = false;
         return true;
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT); // the bars
-    const WindowFit& f = state.fit;
-    const int bottom = state.windowHeight - f.y - f.height;
-    glBlitFramebuffer(0, 0, state.displayWidth, state.displayHeight, f.x, bottom, f.x + f.width,
-                      bottom + f.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    const WindowFit& f = windowFit.fit;
+    const int bottom = windowFit.windowHeight - f.y - f.height;
+    glBlitFramebuffer(0, 0, windowFit.displayWidth, windowFit.displayHeight, f.x, bottom,
+                      f.x + f.width, bottom + f.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     return false;
 }
 
 bool HandOverWindowFitFrame(const TGraphics* target) {
-    if (!target || target->native != state.window || !FrameShownByServer()) return false;
+    if (!target || target->native != windowFit.window || !FrameShownByServer()) return false;
     HandOverFrame();
     return true;
 }
 
 void FollowWindowFit() {
-    if (!state.window) return;
+    if (!windowFit.window) return;
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(state.window, &width, &height);
+    SDL_GL_GetDrawableSize(windowFit.window, &width, &height);
     if (width <= 0 || height <= 0) return; // nothing shown: stay as we are
-    if (width == state.displayWidth && height == state.displayHeight) {
+    if (width == windowFit.displayWidth && height == windowFit.displayHeight) {
         ReleaseFramebuffer();
         return;
     }
-    if (!state.framebuffer && (state.unsupported || !CreateFramebuffer())) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
-    if (width == state.windowWidth && height == state.windowHeight) return;
-    state.windowWidth = width;
-    state.windowHeight = height;
-    state.fit = FitFrame(state.displayWidth, state.displayHeight, width, height);
+    if (!windowFit.framebuffer && (windowFit.unsupported || !CreateFramebuffer())) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFit.framebuffer);
+    if (width == windowFit.windowWidth && height == windowFit.windowHeight) return;
+    windowFit.windowWidth = width;
+    windowFit.windowHeight = height;
+    windowFit.fit = FitFrame(windowFit.displayWidth, windowFit.displayHeight, width, height);
     FollowServerScaling();
 }
 
 void EndWindowFit() {
     ReleaseFramebuffer();
-    if (state.serverStarted) EndX11ScaledFrames();
-    state = {};
+    if (windowFit.serverStarted) EndX11ScaledFrames();
+    windowFit = {};
 }
 
 bool FrameOffscreen() {
-    return state.framebuffer != 0;
+    return windowFit.framebuffer != 0;
 }
 
 bool ExtraFrameAlpha() {
-    return state.framebuffer && state.extraAlpha;
+    return windowFit.framebuffer && windowFit.extraAlpha;
 }
 
 bool FrameShownByServer() {
-    return state.framebuffer && state.serverStarted;
+    return windowFit.framebuffer && windowFit.serverStarted;
 }
 
 FrameScaling WindowFitScaling() {
-    if (!state.serverScales) return FrameScaling::kGLBlit;
+    if (!windowFit.serverScales) return FrameScaling::kGLBlit;
     return X11ScaledFramesTransfer() == X11FrameTransfer::kShared ? FrameScaling::kServerShared
                                                                   : FrameScaling::kServerSent;
 }
@@ -281,26 +283,26 @@ void ScaleWithOpenGL(bool always) {
 }
 
 unsigned FrameReadBuffer() {
-    return state.framebuffer ? GL_COLOR_ATTACHMENT0 : GL_BACK;
+    return windowFit.framebuffer ? GL_COLOR_ATTACHMENT0 : GL_BACK;
 }
 
 // Pointer events come in window coordinates, which on X11 are the drawable's pixels.
 void WindowToDisplayPixels(int windowX, int windowY, bool outside, int* x, int* y) {
-    if (!state.framebuffer) {
+    if (!windowFit.framebuffer) {
         *x = windowX, *y = windowY;
         return;
     }
-    const WindowFit& f = state.fit;
-    *x = WindowToFrame(windowX, f.x, f.width, state.displayWidth, outside);
-    *y = WindowToFrame(windowY, f.y, f.height, state.displayHeight, outside);
+    const WindowFit& f = windowFit.fit;
+    *x = WindowToFrame(windowX, f.x, f.width, windowFit.displayWidth, outside);
+    *y = WindowToFrame(windowY, f.y, f.height, windowFit.displayHeight, outside);
 }
 
 void DisplayToWindowPixels(int x, int y, int* windowX, int* windowY) {
-    if (!state.framebuffer) {
+    if (!windowFit.framebuffer) {
         *windowX = x, *windowY = y;
         return;
     }
-    const WindowFit& f = state.fit;
-    *windowX = FrameToWindow(x, f.x, f.width, state.displayWidth);
-    *windowY = FrameToWindow(y, f.y, f.height, state.displayHeight);
+    const WindowFit& f = windowFit.fit;
+    *windowX = FrameToWindow(x, f.x, f.width, windowFit.displayWidth);
+    *windowY = FrameToWindow(y, f.y, f.height, windowFit.displayHeight);
 }

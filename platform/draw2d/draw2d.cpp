@@ -35,11 +35,11 @@ struct Draw2DState {
     float batch[kBatchQuads * 16];
     int batchQuads = 0;
 };
-Draw2DState state;
+Draw2DState drawing;
 
 // The glyph textures are forgotten: the display's went with its context, and a canvas's stays in
 // it unused until the canvas goes.
-const bool resetAdded = AddResetStep([] { state = {}; });
+const bool resetAdded = AddResetStep([] { drawing = {}; });
 
 GLuint CreateGlyphTexture() {
     static unsigned char texels[kAtlasSize][kAtlasSize][4];
@@ -57,7 +57,7 @@ GLuint CreateGlyphTexture() {
 }
 
 GlyphTexture* FindGlyphTexture(void* context) {
-    for (GlyphTexture& g : state.glyphTextures)
+    for (GlyphTexture& g : drawing.glyphTextures)
         if (g.name && g.context == context) return &g;
     return nullptr;
 }
@@ -66,40 +66,40 @@ GLuint GlyphTextureName() {
     void* context = CurrentGLXContext();
     if (GlyphTexture* g = FindGlyphTexture(context)) return g->name;
     // A slot taken by another, maybe long gone, context: its texture cannot be deleted from here.
-    GlyphTexture& slot = state.glyphTextures[state.nextGlyphSlot];
-    state.nextGlyphSlot = (state.nextGlyphSlot + 1) % int(std::size(state.glyphTextures));
+    GlyphTexture& slot = drawing.glyphTextures[drawing.nextGlyphSlot];
+    drawing.nextGlyphSlot = (drawing.nextGlyphSlot + 1) % int(std::size(drawing.glyphTextures));
     slot.context = context;
     slot.name = CreateGlyphTexture();
     return slot.name;
 }
 
 void ApplyColor() {
-    glColor4ub(state.color[0], state.color[1], state.color[2], 255);
+    glColor4ub(drawing.color[0], drawing.color[1], drawing.color[2], 255);
 }
 
 void FlushQuads(bool textured) {
-    if (state.batchQuads == 0) return;
+    if (drawing.batchQuads == 0) return;
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), state.batch);
+    glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), drawing.batch);
     if (textured) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), state.batch + 2);
+        glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), drawing.batch + 2);
     }
-    glDrawArrays(GL_QUADS, 0, state.batchQuads * 4);
+    glDrawArrays(GL_QUADS, 0, drawing.batchQuads * 4);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    state.batchQuads = 0;
+    drawing.batchQuads = 0;
 }
 
 void AddQuad(float x0, float y0, float x1, float y1, float s0 = 0, float t0 = 0, float s1 = 0,
              float t1 = 0, bool textured = false) {
-    if (state.batchQuads == kBatchQuads) FlushQuads(textured);
-    float* v = state.batch + state.batchQuads * 16;
+    if (drawing.batchQuads == kBatchQuads) FlushQuads(textured);
+    float* v = drawing.batch + drawing.batchQuads * 16;
     const float corners[4][4] = {
         {x0, y0, s0, t0}, {x1, y0, s1, t0}, {x1, y1, s1, t1}, {x0, y1, s0, t1}};
     for (const auto& c : corners)
         v = std::copy(c, c + 4, v);
-    ++state.batchQuads;
+    ++drawing.batchQuads;
 }
 
 // Pixel block of w x h pixels from pixel (x, y), in whole pixels.
@@ -111,7 +111,7 @@ void AddBlock(int x, int y, int w, int h) {
 
 void Prepare2DResources() {
     void* context = CurrentGLXContext();
-    for (GlyphTexture& g : state.glyphTextures)
+    for (GlyphTexture& g : drawing.glyphTextures)
         if (g.context == context) g = {};
     GlyphTextureName();
 }
@@ -124,7 +124,7 @@ void Release2DResources() {
 }
 
 void Begin2D() {
-    if (state.in2D) End2D();
+    if (drawing.in2D) End2D();
     const int w = GraphicsWidth(), h = GraphicsHeight();
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT |
                  GL_TRANSFORM_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
@@ -147,11 +147,11 @@ void Begin2D() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    state.in2D = true;
+    drawing.in2D = true;
 }
 
 void End2D() {
-    if (!state.in2D) return;
+    if (!drawing.in2D) return;
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -159,7 +159,7 @@ void End2D() {
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glPopAttrib(); // also the matrix mode
-    state.in2D = false;
+    drawing.in2D = false;
 }
 
 void Cls() {
@@ -168,9 +168,9 @@ void Cls() {
 }
 
 void SetColor(int r, int g, int b) {
-    state.color[0] = (unsigned char)std::clamp(r, 0, 255);
-    state.color[1] = (unsigned char)std::clamp(g, 0, 255);
-    state.color[2] = (unsigned char)std::clamp(b, 0, 255);
+    drawing.color[0] = (unsigned char)std::clamp(r, 0, 255);
+    drawing.color[1] = (unsigned char)std::clamp(g, 0, 255);
+    drawing.color[2] = (unsigned char)std::clamp(b, 0, 255);
 }
 
 void DrawRect(float x, float y, float w, float h) {

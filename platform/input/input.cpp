@@ -111,11 +111,22 @@ void DropPendingEvents() {
     pointer.heldButtons = 0;
 }
 
+// SDL's video is up: it reports the X server's events, keys among them, only once asked after
+// its start.
+void InstallEventSource() {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SetInputEventSource({HandlePendingEvents, DropPendingEvents});
+}
+
 } // namespace
 
-void StartInputEvents() {
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); // the X server's events, keys among them
-    SetInputEventSource({HandlePendingEvents, DropPendingEvents});
+void StartInput() {
+    SetDisplayEventHooks({InstallEventSource, PollSystemEvents});
+}
+
+void EndInput() {
+    SetDisplayEventHooks({});
+    SetInputEventSource({});
 }
 
 void MoveMouse(int x, int y) {

@@ -1,8 +1,10 @@
 #pragma once
 
-// Polled keyboard and mouse by Windows virtual-key codes, and the close request. Every query
-// first handles pending system events. The Input* feeds are what the event pump calls; tests
-// call them directly to steer the state without a window.
+// Polled keyboard and mouse by Windows virtual-key codes, and the close request. The queries
+// read the state as the last handling of the system's events left it: once a frame, after the
+// display's swap, so that a frame reads one state and what came during it is the next frame's.
+// The Input* feeds are what the event pump calls; tests call them directly to steer the state
+// without a window.
 enum : int {
     KEY_ESCAPE = 27,
     KEY_LEFT = 37,
@@ -22,19 +24,21 @@ int MouseDown(int button); // 1 left, 2 right
 int CloseRequest();        // 1 once the display was asked to close since the last query
 void MoveMouse(int x, int y);
 
-void FlushInput(); // all keys and buttons up, all counts zero
-void PollSystemEvents();
+void FlushInput();       // all keys and buttons up, all counts zero
+void PollSystemEvents(); // the pending events handled now, as the display's swap does
 
-// Where the queries' events come from. The state itself needs no display; the 3D engine installs
-// SDL's event queue (StartInputEvents) as it opens the display, and until then only the Input*
-// feeds move it.
+// Where the events come from. The state itself needs no display; each display, as it opens,
+// installs SDL's event queue and the termination signal as the source (StartInput), and until
+// then only the Input* feeds move it.
 struct InputEventSource {
-    void (*handlePending)() = nullptr; // every query runs it first
+    void (*handlePending)() = nullptr; // PollSystemEvents runs it
     void (*dropPending)() = nullptr;   // FlushInput runs it: queued keys and mouse are the past
 };
 void SetInputEventSource(InputEventSource source);
-// SDL's event queue and the termination signal as the source, once SDL's video runs.
-void StartInputEvents();
+// Sets the display's event hooks (display_window.h): the source installed as each display opens,
+// its events handled after each frame's swap. EndInput takes them away.
+void StartInput();
+void EndInput();
 
 void InputKey(int key, bool down);
 void InputKeysUp(); // every key up, the hits kept: the keyboard went to another window

@@ -1,5 +1,6 @@
 // The polled input state and its queries; the events that feed it come from the source that
-// the display installs (input.cpp), so the state builds and runs without a display.
+// the display installs (input.cpp), so the state builds and runs without a display. The queries
+// only read it: the display's swap handles the events, once a frame.
 #include "input.h"
 
 #include "platform_reset.h"
@@ -36,7 +37,6 @@ void PollSystemEvents() {
 }
 
 int KeyHit(int key) {
-    PollSystemEvents();
     if (key < 0 || key >= kKeys) return 0;
     const int hits = input.keyHits[key];
     input.keyHits[key] = 0;
@@ -44,27 +44,22 @@ int KeyHit(int key) {
 }
 
 int KeyDown(int key) {
-    PollSystemEvents();
     return key >= 0 && key < kKeys && input.keyDown[key] ? 1 : 0;
 }
 
 int MouseX() {
-    PollSystemEvents();
     return input.mouseX;
 }
 
 int MouseY() {
-    PollSystemEvents();
     return input.mouseY;
 }
 
 int MouseDown(int button) {
-    PollSystemEvents();
     return button > 0 && button < kButtons && input.buttonDown[button] ? 1 : 0;
 }
 
 int CloseRequest() {
-    PollSystemEvents();
     const bool requested = input.closeRequested;
     input.closeRequested = false;
     return requested ? 1 : 0;

@@ -11,13 +11,13 @@ namespace {
 
 // Never destroyed: the engine owns its entities until the process has ended.
 struct EntityState {
-    std::vector<TEntity*> entities; // in creation order
+    std::vector<TEntity*> all; // in creation order
 };
-EntityState& state = *new EntityState;
+EntityState& entities = *new EntityState;
 
 void ResetEntities() {
-    while (!state.entities.empty())
-        FreeEntity(state.entities.front());
+    while (!entities.all.empty())
+        FreeEntity(entities.all.front());
 }
 const bool resetAdded = AddResetStep(ResetEntities);
 
@@ -150,7 +150,7 @@ template <typename T> T* Create(EntityKind kind, TEntity* parent) {
     e->kind = kind;
     e->parent = parent;
     if (parent) parent->children.push_back(e);
-    state.entities.push_back(e);
+    entities.all.push_back(e);
     return e;
 }
 
@@ -178,7 +178,7 @@ TCamera* TCamera::CreateCamera(TEntity* parent) {
 }
 
 const std::vector<TEntity*>& AllEntities() {
-    return state.entities;
+    return entities.all;
 }
 
 void FreeEntity(TEntity* entity) {
@@ -186,7 +186,7 @@ void FreeEntity(TEntity* entity) {
     while (!entity->children.empty())
         FreeEntity(entity->children.back());
     if (entity->parent) std::erase(entity->parent->children, entity);
-    std::erase(state.entities, entity);
+    std::erase(entities.all, entity);
     delete entity;
 }
 

@@ -9,8 +9,6 @@ bool TGlobal::Graphics3D(int width, int height, int /*depth: the X screen's*/, i
                          int flags) {
     EndGraphics();
     if (!OpenDisplay(width, height, mode, rate, flags)) return false;
-    // SDL's video is up now, so its events can feed the input.
-    StartInputEvents();
     CreateTextureNames();
     Prepare2DResources();
     // Keys and buttons of an earlier display are not this one's.

@@ -66,17 +66,17 @@ struct RenderState {
     int shortcuts = kAllShortcuts;
     int mergedFacePairs = 0; // in the last RenderWorld
 };
-RenderState state;
+RenderState renderer;
 
 // The buffers went with the display's context.
-const bool resetAdded = AddResetStep([] { state = {}; });
+const bool resetAdded = AddResetStep([] { renderer = {}; });
 
 int GeometryKey(const TEntity* mesh) {
     return mesh->shape == MeshShape::Cube ? 0 : mesh->segments;
 }
 
 const Geometry* FindGeometry(int key) {
-    for (const Geometry& g : state.geometries)
+    for (const Geometry& g : renderer.geometries)
         if (g.key == key) return &g;
     return nullptr;
 }
@@ -102,8 +102,8 @@ const Geometry& Upload(int key) {
                  indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    state.geometries.push_back(g);
-    return state.geometries.back();
+    renderer.geometries.push_back(g);
+    return renderer.geometries.back();
 }
 
 // A shape's buffers are made the first time a mesh of that shape is drawn, and kept until the
@@ -191,7 +191,7 @@ void DrawMesh(const TEntity* mesh, const Mat4& eye, const View& view, const Regi
     // Each face's share of the mesh's alpha: a merged pair's kept face takes both.
     int weights[kCubeFaces];
     std::fill(weights, weights + g->faceCount, 1);
-    if ((state.shortcuts & kMergeCoincidentFaces) && !g->mirrored.empty() &&
+    if ((renderer.shortcuts & kMergeCoincidentFaces) && !g->mirrored.empty() &&
         MeshMayMergeFaces(mesh))
         for (const MirroredFaces& pair : g->mirrored)
             if (FacesCoincide(eye, pair.axis, view.rangeNear, view.rangeFar, view.width,
@@ -199,7 +199,7 @@ void DrawMesh(const TEntity* mesh, const Mat4& eye, const View& view, const Regi
                 TexelsAgree(mesh->texture, pair)) {
                 weights[pair.kept] = 2;
                 weights[pair.dropped] = 0;
-                ++state.mergedFacePairs;
+                ++renderer.mergedFacePairs;
             }
 
     if (mesh->fx & FX_BOTHSIDES)
@@ -282,8 +282,8 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
     view.height = g->height;
 
     const std::vector<TEntity*>& entities = AllEntities();
-    state.blended.clear();
-    state.blended.reserve(entities.size());
+    renderer.blended.clear();
+    renderer.blended.reserve(entities.size());
     const PixelRect whole{0, 0, g->width, g->height};
     Regions everywhere;
     everywhere.parts[everywhere.count++] = {whole, true};
@@ -299,7 +299,7 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
                 const double d = w.at(k, 3) - cameraWorld.at(k, 3);
                 d2 += d * d;
             }
-            state.blended.push_back({d2, i, e, w});
+            renderer.blended.push_back({d2, i, e, w});
         } else {
             const Mat4 eye = view.matrix * w;
             opaque = Union(opaque, ScreenBounds(eye, view));
@@ -308,16 +308,17 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
     }
 
     // Blended meshes farthest first, over the opaque picture, leaving the depth buffer alone.
-    std::sort(state.blended.begin(), state.blended.end(), [](const Blended& a, const Blended& b) {
-        return a.distance2 != b.distance2 ? a.distance2 > b.distance2 : a.order < b.order;
-    });
-    const Regions regions = state.shortcuts & kDepthTestWhereOpaque
+    std::sort(renderer.blended.begin(), renderer.blended.end(),
+              [](const Blended& a, const Blended& b) {
+                  return a.distance2 != b.distance2 ? a.distance2 > b.distance2 : a.order < b.order;
+              });
+    const Regions regions = renderer.shortcuts & kDepthTestWhereOpaque
                                 ? BlendedRegions(opaque, g->width, g->height)
                                 : everywhere;
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glEnable(GL_SCISSOR_TEST);
-    for (const Blended& b : state.blended) {
+    for (const Blended& b : renderer.blended) {
         SetBlend(b.mesh->blend);
         DrawMesh(b.mesh, view.matrix * b.world, view, regions);
     }
@@ -328,19 +329,19 @@ void RenderCamera(const TCamera* camera, const TGraphics* g) {
 } // namespace
 
 void ReleaseMeshGeometry() {
-    for (Geometry& g : state.geometries) {
+    for (Geometry& g : renderer.geometries) {
         glDeleteBuffers(1, &g.vertexBuffer);
         glDeleteBuffers(1, &g.indexBuffer);
     }
-    state.geometries.clear();
+    renderer.geometries.clear();
 }
 
 void SetRenderShortcuts(int shortcuts) {
-    state.shortcuts = shortcuts;
+    renderer.shortcuts = shortcuts;
 }
 
 int MergedFacePairs() {
-    return state.mergedFacePairs;
+    return renderer.mergedFacePairs;
 }
 
 void TGlobal::RenderWorld() {
@@ -348,7 +349,7 @@ void TGlobal::RenderWorld() {
     if (!DisplayOpen() || !g || g->width <= 0 || g->height <= 0) return;
 
     glViewport(0, 0, g->width, g->height);
-    state.mergedFacePairs = 0;
+    renderer.mergedFacePairs = 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_LIGHTING);

@@ -16,15 +16,15 @@ namespace {
 // again) give each its GL texture. Never destroyed: the engine owns its textures until the
 // process has ended.
 struct TextureState {
-    std::vector<TTexture*> textures;
+    std::vector<TTexture*> all;
 };
-TextureState& state = *new TextureState;
+TextureState& textures = *new TextureState;
 
 // Their GL names went with the display's context.
 void ResetTextures() {
-    for (TTexture* texture : state.textures)
+    for (TTexture* texture : textures.all)
         delete texture;
-    state.textures.clear();
+    textures.all.clear();
 }
 const bool resetAdded = AddResetStep(ResetTextures);
 
@@ -54,7 +54,7 @@ TTexture* TTexture::CreateTexture(int width, int height, int, int) {
     TTexture* texture = new TTexture;
     texture->width = std::max(width, 1);
     texture->height = std::max(height, 1);
-    state.textures.push_back(texture);
+    textures.all.push_back(texture);
     if (DisplayOpen()) EnsureTextureName(texture);
     return texture;
 }
@@ -69,12 +69,12 @@ void EnsureTextureName(TTexture* texture) {
 }
 
 void CreateTextureNames() {
-    for (TTexture* texture : state.textures)
+    for (TTexture* texture : textures.all)
         EnsureTextureName(texture);
 }
 
 void ReleaseTextureNames() {
-    for (TTexture* texture : state.textures) {
+    for (TTexture* texture : textures.all) {
         if (texture->glName) glDeleteTextures(1, &texture->glName);
         texture->glName = 0;
     }

@@ -37,7 +37,7 @@ struct ScaledFrames {
     XRectangle bars[kMaxBars]{};
     int barCount = 0;
 };
-ScaledFrames state;
+ScaledFrames frames;
 
 const bool resetAdded = AddResetStep(EndX11ScaledFrames);
 
@@ -49,63 +49,63 @@ bool FitsOurPixels(const XImage* image) {
 }
 
 void DestroyImage() {
-    if (!state.image) return;
-    state.image->data = nullptr; // the memory is ours, not Xlib's
-    XDestroyImage(state.image);
-    state.image = nullptr;
+    if (!frames.image) return;
+    frames.image->data = nullptr; // the memory is ours, not Xlib's
+    XDestroyImage(frames.image);
+    frames.image = nullptr;
 }
 
 // Memory the server reads the frame from, where it is on this machine and takes our byte order:
 // a remote server, or one that refuses the extension, answers the attach with an error.
 bool ShareImage(Visual* visual, XErrorTrap& trap) {
-    Display* d = state.display;
+    Display* d = frames.display;
     if (!XShmQueryExtension(d)) return false;
-    state.image = XShmCreateImage(d, visual, kFrameDepth, ZPixmap, nullptr, &state.segment,
-                                  unsigned(state.frameWidth), unsigned(state.frameHeight));
-    if (!state.image) return false;
-    if (!FitsOurPixels(state.image) || state.image->byte_order != LSBFirst) {
+    frames.image = XShmCreateImage(d, visual, kFrameDepth, ZPixmap, nullptr, &frames.segment,
+                                   unsigned(frames.frameWidth), unsigned(frames.frameHeight));
+    if (!frames.image) return false;
+    if (!FitsOurPixels(frames.image) || frames.image->byte_order != LSBFirst) {
         DestroyImage();
         return false;
     }
-    const size_t bytes = size_t(state.image->bytes_per_line) * size_t(state.frameHeight);
-    state.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (state.segment.shmid < 0) {
+    const size_t bytes = size_t(frames.image->bytes_per_line) * size_t(frames.frameHeight);
+    frames.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (frames.segment.shmid < 0) {
         DestroyImage();
         return false;
     }
-    void* memory = shmat(state.segment.shmid, nullptr, 0);
+    void* memory = shmat(frames.segment.shmid, nullptr, 0);
     const bool mapped = memory != reinterpret_cast<void*>(-1);
     bool attached = false;
     if (mapped) {
-        state.segment.shmaddr = state.image->data = static_cast<char*>(memory);
-        state.segment.readOnly = False; // a shared pixmap needs it writable
-        attached = trap.Succeeds([&] { return XShmAttach(d, &state.segment) != 0; });
+        frames.segment.shmaddr = frames.image->data = static_cast<char*>(memory);
+        frames.segment.readOnly = False; // a shared pixmap needs it writable
+        attached = trap.Succeeds([&] { return XShmAttach(d, &frames.segment) != 0; });
     }
     // Removed now, it goes once both sides have detached, also should we die.
-    shmctl(state.segment.shmid, IPC_RMID, nullptr);
+    shmctl(frames.segment.shmid, IPC_RMID, nullptr);
     if (!attached) {
         if (mapped) shmdt(memory);
-        state.segment = {};
+        frames.segment = {};
         DestroyImage();
         return false;
     }
-    state.shared = true;
+    frames.shared = true;
     return true;
 }
 
 // Pixels sent in the request; Xlib turns their bytes round for a server of the other order.
 bool SendImage(Visual* visual) {
-    state.sentPixels.assign(size_t(state.frameWidth) * size_t(state.frameHeight) * 4, 0);
-    state.image =
-        XCreateImage(state.display, visual, kFrameDepth, ZPixmap, 0,
-                     reinterpret_cast<char*>(state.sentPixels.data()), unsigned(state.frameWidth),
-                     unsigned(state.frameHeight), kPixelBits, state.frameWidth * kPixelBits / 8);
-    if (!state.image) return false;
-    if (!FitsOurPixels(state.image)) {
+    frames.sentPixels.assign(size_t(frames.frameWidth) * size_t(frames.frameHeight) * 4, 0);
+    frames.image =
+        XCreateImage(frames.display, visual, kFrameDepth, ZPixmap, 0,
+                     reinterpret_cast<char*>(frames.sentPixels.data()), unsigned(frames.frameWidth),
+                     unsigned(frames.frameHeight), kPixelBits, frames.frameWidth * kPixelBits / 8);
+    if (!frames.image) return false;
+    if (!FitsOurPixels(frames.image)) {
         DestroyImage();
         return false;
     }
-    state.image->byte_order = LSBFirst;
+    frames.image->byte_order = LSBFirst;
     return true;
 }
 
@@ -144,10 +144,10 @@ bool StartX11ScaledFrames(void* xDisplay, unsigned long window, int frameWidth, 
     XRenderPictFormat* windowFormat = XRenderFindVisualFormat(d, attributes.visual);
     XRenderPictFormat* frameFormat = XRenderFindStandardFormat(d, PictStandardRGB24);
     if (!windowFormat || !frameFormat) return false;
-    state.display = d;
-    state.window = window;
-    state.frameWidth = frameWidth;
-    state.frameHeight = frameHeight;
+    frames.display = d;
+    frames.window = window;
+    frames.frameWidth = frameWidth;
+    frames.frameHeight = frameHeight;
 
     XErrorTrap trap(d);
     if (!ShareImage(attributes.visual, trap) && !SendImage(attributes.visual)) {
@@ -156,21 +156,21 @@ bool StartX11ScaledFrames(void* xDisplay, unsigned long window, int frameWidth, 
     }
     int major = 0, minor = 0;
     Bool pixmaps = False;
-    state.sharedPixmap = state.shared && XShmQueryVersion(d, &major, &minor, &pixmaps) && pixmaps &&
-                         XShmPixmapFormat(d) == ZPixmap;
-    if (state.sharedPixmap)
-        state.pixmap = XShmCreatePixmap(d, window, state.segment.shmaddr, &state.segment,
-                                        unsigned(frameWidth), unsigned(frameHeight), kFrameDepth);
+    frames.sharedPixmap = frames.shared && XShmQueryVersion(d, &major, &minor, &pixmaps) &&
+                          pixmaps && XShmPixmapFormat(d) == ZPixmap;
+    if (frames.sharedPixmap)
+        frames.pixmap = XShmCreatePixmap(d, window, frames.segment.shmaddr, &frames.segment,
+                                         unsigned(frameWidth), unsigned(frameHeight), kFrameDepth);
     else
-        state.pixmap =
+        frames.pixmap =
             XCreatePixmap(d, window, unsigned(frameWidth), unsigned(frameHeight), kFrameDepth);
-    state.gc = XCreateGC(d, state.pixmap, 0, nullptr);
+    frames.gc = XCreateGC(d, frames.pixmap, 0, nullptr);
     // Samples beyond the frame's edges take the edge's pixels, as OpenGL's blit clamps them.
     XRenderPictureAttributes padded{};
     padded.repeat = RepeatPad;
-    state.frame = XRenderCreatePicture(d, state.pixmap, frameFormat, CPRepeat, &padded);
-    XRenderSetPictureFilter(d, state.frame, FilterBilinear, nullptr, 0);
-    state.target = XRenderCreatePicture(d, window, windowFormat, 0, nullptr);
+    frames.frame = XRenderCreatePicture(d, frames.pixmap, frameFormat, CPRepeat, &padded);
+    XRenderSetPictureFilter(d, frames.frame, FilterBilinear, nullptr, 0);
+    frames.target = XRenderCreatePicture(d, window, windowFormat, 0, nullptr);
     if (trap.Failed()) {
         EndX11ScaledFrames();
         return false;
@@ -179,67 +179,68 @@ bool StartX11ScaledFrames(void* xDisplay, unsigned long window, int frameWidth, 
 }
 
 void EndX11ScaledFrames() {
-    Display* d = state.display;
+    Display* d = frames.display;
     if (!d) return;
-    if (state.target) XRenderFreePicture(d, state.target);
-    if (state.frame) XRenderFreePicture(d, state.frame);
-    if (state.gc) XFreeGC(d, state.gc);
-    if (state.pixmap) XFreePixmap(d, state.pixmap);
-    if (state.shared) {
-        XShmDetach(d, &state.segment);
+    if (frames.target) XRenderFreePicture(d, frames.target);
+    if (frames.frame) XRenderFreePicture(d, frames.frame);
+    if (frames.gc) XFreeGC(d, frames.gc);
+    if (frames.pixmap) XFreePixmap(d, frames.pixmap);
+    if (frames.shared) {
+        XShmDetach(d, &frames.segment);
         XSync(d, False);
-        shmdt(state.segment.shmaddr);
+        shmdt(frames.segment.shmaddr);
     }
     DestroyImage();
-    state = {};
+    frames = {};
 }
 
 X11FrameTransfer X11ScaledFramesTransfer() {
-    return state.shared ? X11FrameTransfer::kShared : X11FrameTransfer::kSent;
+    return frames.shared ? X11FrameTransfer::kShared : X11FrameTransfer::kSent;
 }
 
 unsigned char* X11FramePixels(int* rowPixels) {
-    if (!state.image) return nullptr;
-    *rowPixels = state.image->bytes_per_line / (kPixelBits / 8);
-    return reinterpret_cast<unsigned char*>(state.image->data);
+    if (!frames.image) return nullptr;
+    *rowPixels = frames.image->bytes_per_line / (kPixelBits / 8);
+    return reinterpret_cast<unsigned char*>(frames.image->data);
 }
 
 void FitX11Frames(int windowWidth, int windowHeight, int x, int y, int width, int height) {
-    if (!state.frame || width <= 0 || height <= 0) return;
-    state.fit = Rectangle(x, y, width, height);
-    state.barCount = 0;
+    if (!frames.frame || width <= 0 || height <= 0) return;
+    frames.fit = Rectangle(x, y, width, height);
+    frames.barCount = 0;
     const XRectangle bars[kMaxBars] = {
         Rectangle(0, 0, windowWidth, y),                                  // above
         Rectangle(0, y + height, windowWidth, windowHeight - y - height), // below
         Rectangle(0, y, x, height),                                       // left
         Rectangle(x + width, y, windowWidth - x - width, height)};        // right
     for (const XRectangle& bar : bars)
-        if (bar.width > 0 && bar.height > 0) state.bars[state.barCount++] = bar;
+        if (bar.width > 0 && bar.height > 0) frames.bars[frames.barCount++] = bar;
     // From the window's pixels to the frame's, centres to centres; the rows turned over, as
     // OpenGL's come from the bottom.
-    const double sx = double(state.frameWidth) / width, sy = double(state.frameHeight) / height;
+    const double sx = double(frames.frameWidth) / width, sy = double(frames.frameHeight) / height;
     XTransform transform = {{{XDoubleToFixed(sx), 0, 0},
-                             {0, XDoubleToFixed(-sy), XDoubleToFixed(state.frameHeight)},
+                             {0, XDoubleToFixed(-sy), XDoubleToFixed(frames.frameHeight)},
                              {0, 0, XDoubleToFixed(1)}}};
-    XRenderSetPictureTransform(state.display, state.frame, &transform);
+    XRenderSetPictureTransform(frames.display, frames.frame, &transform);
 }
 
 void HandOverX11Frame() {
-    if (!state.image || state.sharedPixmap) return;
-    const unsigned w = unsigned(state.frameWidth), h = unsigned(state.frameHeight);
-    if (state.shared)
-        XShmPutImage(state.display, state.pixmap, state.gc, state.image, 0, 0, 0, 0, w, h, False);
+    if (!frames.image || frames.sharedPixmap) return;
+    const unsigned w = unsigned(frames.frameWidth), h = unsigned(frames.frameHeight);
+    if (frames.shared)
+        XShmPutImage(frames.display, frames.pixmap, frames.gc, frames.image, 0, 0, 0, 0, w, h,
+                     False);
     else
-        XPutImage(state.display, state.pixmap, state.gc, state.image, 0, 0, 0, 0, w, h);
-    XSync(state.display, False);
+        XPutImage(frames.display, frames.pixmap, frames.gc, frames.image, 0, 0, 0, 0, w, h);
+    XSync(frames.display, False);
 }
 
 void ShowX11Frame() {
-    if (!state.target) return;
-    if (state.barCount)
-        XRenderFillRectangles(state.display, PictOpSrc, state.target, &kBlack, state.bars,
-                              state.barCount);
-    XRenderComposite(state.display, PictOpSrc, state.frame, None, state.target, 0, 0, 0, 0,
-                     state.fit.x, state.fit.y, state.fit.width, state.fit.height);
-    XSync(state.display, False);
+    if (!frames.target) return;
+    if (frames.barCount)
+        XRenderFillRectangles(frames.display, PictOpSrc, frames.target, &kBlack, frames.bars,
+                              frames.barCount);
+    XRenderComposite(frames.display, PictOpSrc, frames.frame, None, frames.target, 0, 0, 0, 0,
+                     frames.fit.x, frames.fit.y, frames.fit.width, frames.fit.height);
+    XSync(frames.display, False);
 }

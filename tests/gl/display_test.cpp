@@ -1,10 +1,14 @@
 // Opening and closing the display, and the input it delivers, on the test X server.
 #include "gl_fixture.h"
 
+#include "camera.h"
 #include "desktop_x11.h"
 #include "display_config.h"
 #include "flip.h"
+#include "gravity.h"
 #include "input.h"
+#include "run_sequence.h"
+#include "scene.h"
 #include "texture.h"
 
 #include <SDL.h>
@@ -54,6 +58,11 @@ void SendKey(KeySym keysym, bool down) {
     e.xkey.keycode = XKeysymToKeycode(display, keysym);
     XSendEvent(display, e.xkey.window, False, down ? KeyPressMask : KeyReleaseMask, &e);
     XSync(display, False);
+}
+
+// The frame's end: the queries after it read what came before it.
+void EndFrame() {
+    Flip(0);
 }
 
 TEST(Display, OpensACentredWindowOfTheClientSizeCaptionedWithTheTitle) {
@@ -342,13 +351,16 @@ TEST(Input, KeysArriveAsVirtualKeyCodesAndRepeatsAreNoNewHits) {
     for (const auto& k : keys) {
         SendKey(k.keysym, true);
         SendKey(k.keysym, true); // auto-repeat: X sends presses without releases
+        EndFrame();
         EXPECT_EQ(KeyDown(k.key), 1) << k.key;
         SendKey(k.keysym, false);
         SendKey(k.keysym, true);
+        EndFrame();
         EXPECT_EQ(KeyHit(k.key), 2) << k.key;
         EXPECT_EQ(KeyHit(k.key), 0) << k.key; // the query cleared it
         EXPECT_EQ(KeyDown(k.key), 1) << k.key;
         SendKey(k.keysym, false);
+        EndFrame();
         EXPECT_EQ(KeyDown(k.key), 0) << k.key;
     }
 }
@@ -357,12 +369,14 @@ TEST(Input, KeysArriveAsVirtualKeyCodesAndRepeatsAreNoNewHits) {
 TEST(Input, KeysHeldAreUpOnceTheWindowLosesTheKeyboard) {
     ASSERT_TRUE(OpenDisplay()) << DisplayError();
     SendKey(XK_Up, true);
+    EndFrame();
     EXPECT_EQ(KeyDown(KEY_UP), 1);
     SDL_Event lost = {};
     lost.type = SDL_WINDOWEVENT;
     lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     lost.window.windowID = SDL_GetWindowID(DisplayWindow());
     Push(lost);
+    EndFrame();
     EXPECT_EQ(KeyDown(KEY_UP), 0);
     EXPECT_EQ(KeyHit(KEY_UP), 1);
 }
@@ -375,6 +389,7 @@ TEST(Input, TheEventsOfAnEarlierDisplaysWindowAreNotTheNewOnes) {
     EndGraphics();
     ASSERT_TRUE(OpenDisplay()) << DisplayError();
     SendKey(XK_Up, true);
+    EndFrame();
     EXPECT_EQ(KeyDown(KEY_UP), 1);
     SDL_Event e = {};
     e.type = SDL_WINDOWEVENT;
@@ -383,6 +398,7 @@ TEST(Input, TheEventsOfAnEarlierDisplaysWindowAreNotTheNewOnes) {
         e.window.event = event;
         Push(e);
     }
+    EndFrame();
     EXPECT_EQ(KeyDown(KEY_UP), 1);
     EXPECT_EQ(CloseRequest(), 0);
     SendKey(XK_Up, false);
@@ -395,6 +411,7 @@ TEST(Input, MouseButtonsPositionAndCloseRequests) {
     e.button.button = SDL_BUTTON_RIGHT;
     e.button.x = 12, e.button.y = 34;
     Push(e);
+    EndFrame();
     EXPECT_EQ(MouseDown(2), 1);
     EXPECT_EQ(MouseDown(1), 0);
     // Held, the pointer reports outside the window as well.
@@ -402,10 +419,12 @@ TEST(Input, MouseButtonsPositionAndCloseRequests) {
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = -15, motion.motion.y = 900;
     Push(motion);
+    EndFrame();
     EXPECT_EQ(MouseX(), -15);
     EXPECT_EQ(MouseY(), 900);
     e.type = SDL_MOUSEBUTTONUP;
     Push(e);
+    EndFrame();
     EXPECT_EQ(MouseDown(2), 0);
 
     MoveMouse(256, 288); // seen before any motion event comes
@@ -415,6 +434,7 @@ TEST(Input, MouseButtonsPositionAndCloseRequests) {
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
     Push(quit);
+    EndFrame();
     EXPECT_EQ(CloseRequest(), 1);
     EXPECT_EQ(CloseRequest(), 0);
     SDL_Event close = {};
@@ -422,8 +442,57 @@ TEST(Input, MouseButtonsPositionAndCloseRequests) {
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     close.window.windowID = SDL_GetWindowID(DisplayWindow());
     Push(close);
+    EndFrame();
     EXPECT_EQ(CloseRequest(), 1);
     EXPECT_EQ(CloseRequest(), 0);
+}
+
+// The program's frames, as RunProgram runs them: the end tests, the frame's body, the flip.
+using InputFrames = GlTest;
+
+int handlings = 0;
+void CountHandling() {
+    ++handlings;
+}
+
+TEST_F(InputFrames, TheEventsAreHandledOnceAFrame) {
+    const MousePoint start = MouseStartPoint(GraphicsWidth(), GraphicsHeight());
+    MoveMouse(start.x, start.y);
+    Scene scene = BuildScene();
+    GravityState state;
+    SetInputEventSource({CountHandling, nullptr});
+    handlings = 0;
+    constexpr int kFrames = 4;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        if (CloseRequest() || KeyHit(KEY_ESCAPE)) ADD_FAILURE() << "no end was asked for";
+        FrameBody(scene, state);
+        Flip(0);
+    }
+    EXPECT_EQ(handlings, kFrames);
+}
+
+// What comes during a frame leaves the rest of it as it began, and the next frame's end tests
+// see it.
+TEST_F(InputFrames, AFrameReadsOneStateAndTheNextOneWhatCameDuringIt) {
+    EndFrame();
+    EXPECT_EQ(CloseRequest(), 0);
+    EXPECT_EQ(KeyHit(KEY_ESCAPE), 0);
+    SendKey(XK_Escape, true);
+    SDL_Event close = {};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(DisplayWindow());
+    Push(close);
+    EXPECT_EQ(KeyDown(KEY_ESCAPE), 0);
+    EXPECT_EQ(KeyHit(KEY_ESCAPE), 0);
+    EXPECT_EQ(CloseRequest(), 0);
+    EndFrame();
+    EXPECT_EQ(CloseRequest(), 1);
+    EXPECT_EQ(KeyHit(KEY_ESCAPE), 1);
+    EXPECT_EQ(KeyDown(KEY_ESCAPE), 1);
+    SendKey(XK_Escape, false);
+    EndFrame();
+    EXPECT_EQ(KeyDown(KEY_ESCAPE), 0);
 }
 
 } // namespace

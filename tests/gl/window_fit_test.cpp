@@ -50,6 +50,13 @@ SDL_SysWMinfo X11Info() {
     return info;
 }
 
+// Whether the pointer is at (x, y) in display pixels once the events that came meanwhile are
+// handled, as at a frame's end.
+bool MouseAt(int x, int y) {
+    PollSystemEvents();
+    return MouseX() == x && MouseY() == y;
+}
+
 // Resizes the window through the window manager, as it might do itself, and waits until SDL
 // has seen the new size.
 bool ResizeWindow(int width, int height) {
@@ -238,7 +245,7 @@ TEST_P(WindowFitTest, TheWindowShowsTheWholePictureScaledAndThePointerCoversTheR
         XWarpPointer(info.info.x11.display, None, info.info.x11.window, 0, 0, 0, 0, windowX,
                      windowY);
         XSync(info.info.x11.display, False);
-        EXPECT_TRUE(WaitFor([&] { return MouseX() == x && MouseY() == y; }, 2))
+        EXPECT_TRUE(WaitFor([&] { return MouseAt(x, y); }, 2))
             << "window " << windowX << "," << windowY << " gave " << MouseX() << "," << MouseY()
             << ", not " << x << "," << y;
     };
@@ -257,8 +264,7 @@ TEST_P(WindowFitTest, TheWindowShowsTheWholePictureScaledAndThePointerCoversTheR
                   &windowX, &windowY, &mask);
     EXPECT_EQ(WindowToFrame(windowX, fit.x, fit.width, kWidth, false), 256) << windowX;
     EXPECT_EQ(WindowToFrame(windowY, fit.y, fit.height, kHeight, false), 288) << windowY;
-    EXPECT_TRUE(WaitFor([] { return MouseX() == 256 && MouseY() == 288; }, 2))
-        << MouseX() << "," << MouseY();
+    EXPECT_TRUE(WaitFor([] { return MouseAt(256, 288); }, 2)) << MouseX() << "," << MouseY();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowFitTest,
@@ -368,7 +374,7 @@ protected:
         XWarpPointer(info.info.x11.display, None, info.info.x11.window, 0, 0, 0, 0,
                      c.windowWidth / 3, c.windowHeight * 2 / 3);
         XSync(info.info.x11.display, False);
-        WaitFor([&] { return MouseX() != start.x || MouseY() != start.y; }, 2);
+        WaitFor([&] { return !MouseAt(start.x, start.y); }, 2);
         shown.mouseX = MouseX();
         shown.mouseY = MouseY();
         return shown;
