@@ -7,7 +7,8 @@
 // that size and scaled to the window at the flip, aspect kept, with black bars where the aspects
 // differ, as a monitor shows a mode switch. Pointer positions are mapped from window pixels back
 // to display pixels. While the window has the display's size, frames go straight to the back
-// buffer with no extra copy. It neither resizes the window nor switches display modes.
+// buffer with no extra copy. It neither resizes the window nor switches display modes. Where
+// the frame lands and how positions map is letterbox.h's arithmetic.
 //
 // How a frame drawn offscreen reaches the window is chosen once, as the display opens: where
 // the renderer is software (Mesa's llvmpipe, softpipe, swrast), whose own scaling costs more
@@ -16,20 +17,6 @@
 
 struct SDL_Window;
 struct TGraphics;
-
-// Where a frame lands in a window: as large as fits, centred. Window pixels, origin top-left.
-struct WindowFit {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-WindowFit FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight);
-
-// One axis of a window position in frame pixels: the fit's first pixel gives 0 and its last
-// frameSize - 1. Clamped to the frame unless outside is set (a button held, the pointer
-// captured). span > 0.
-int WindowToFrame(int windowPosition, int fitStart, int fitSpan, int frameSize, bool outside);
-// The window pixel that maps back to framePosition, its first one where a frame pixel covers
-// several.
-int FrameToWindow(int framePosition, int fitStart, int fitSpan, int frameSize);
 
 // The display's side, called with its context current. Start follows the window at once, so that
 // drawing before the first flip lands in the right buffer; Present scales the offscreen frame

@@ -8,6 +8,7 @@
 #include "flip.h"
 #include "gravity.h"
 #include "input.h"
+#include "letterbox.h"
 #include "readout.h"
 #include "scene.h"
 #include "texture.h"

@@ -1,6 +1,6 @@
 // Where a frame of the display's size lands in a window of another size, and the pointer's way
 // between the two.
-#include "window_fit.h"
+#include "letterbox.h"
 
 #include <gtest/gtest.h>
 
