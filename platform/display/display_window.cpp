@@ -1,5 +1,6 @@
 #include "display_window.h"
 
+#include "desktop_rect.h"
 #include "desktop_x11.h"
 #include "display_config.h"
 #include "display_watcher.h"

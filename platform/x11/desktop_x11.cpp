@@ -255,11 +255,6 @@ DesktopRect PrimaryWorkArea(void* xDisplay, int screen) {
     return Empty(area) ? monitor : area;
 }
 
-DesktopPoint CentreOn(const DesktopRect& area, int width, int height) {
-    return {area.x + std::max(0, (area.width - width) / 2),
-            area.y + std::max(0, (area.height - height) / 2)};
-}
-
 bool WaitFrameExtents(void* xDisplay, int screen, unsigned long window, void (*pause)(),
                       FrameExtents* frame) {
     Display* display = static_cast<Display*>(xDisplay);

@@ -6,9 +6,7 @@
 // a connection the caller owns (the Xlib Display* that FLTK or SDL hands over, as void*); no
 // state, no toolkit: the caller's pause lets its toolkit run while the manager is waited for.
 
-struct DesktopRect {
-    int x = 0, y = 0, width = 0, height = 0; // root-window pixels
-};
+#include "desktop_rect.h"
 
 // Whether a window manager runs: one that says so through _NET_SUPPORTING_WM_CHECK.
 bool X11WindowManagerRunning(void* xDisplay);
@@ -21,14 +19,6 @@ bool X11FocusElsewhere(void* xDisplay, unsigned long window);
 // _NET_WORKAREA and the struts of the windows that lie on that monitor. Without a window
 // manager, the whole primary monitor; without XRandR monitors, the whole screen.
 DesktopRect PrimaryWorkArea(void* xDisplay, int screen);
-
-// Where a width x height rectangle goes to be centred on the area. Along an axis where it is
-// larger than the area it starts at the area's edge instead, so that a frame's title bar stays
-// on the area.
-struct DesktopPoint {
-    int x = 0, y = 0;
-};
-DesktopPoint CentreOn(const DesktopRect& area, int width, int height);
 
 // What the manager's frame adds around a window on each side.
 struct FrameExtents {
