@@ -7,6 +7,7 @@
 #include "graphics_target.h"
 #include "opengl.h"
 #include "platform_reset.h"
+#include "sdl_x11_window.h"
 #include "system.h"
 #include "window_fit.h"
 #include "window_icon.h"
@@ -14,7 +15,6 @@
 #include "x11_glx.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -229,12 +229,10 @@ const CrtcConfig& PrimaryCrtc() {
 // was placed, which is that monitor's corner. Returns SDL's connection and the window; null for
 // a window that is not an X11 one.
 void* MarkFullscreen(SDL_Window* sdlWindow, unsigned long* xWindow) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    MarkX11Fullscreen(info.info.x11.display, info.info.x11.window);
-    *xWindow = info.info.x11.window;
-    return info.info.x11.display;
+    void* sdlDisplay = nullptr;
+    if (!SdlX11Window(sdlWindow, &sdlDisplay, xWindow)) return nullptr;
+    MarkX11Fullscreen(sdlDisplay, *xWindow);
+    return sdlDisplay;
 }
 
 // Tells this program's switches from other programs' in the record they share.
@@ -256,14 +254,10 @@ bool ReadWorkArea(DesktopRect* area) {
 // fill it: the window, placed at the area's corner, loses what the frame will take. SDL leaves
 // the window's gravity at X's default, as that needs.
 void PlaceFrame(const DesktopRect& workArea, bool fill) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (workArea.width <= 0 || !SDL_GetWindowWMInfo(display.window, &info) ||
-        info.subsystem != SDL_SYSWM_X11)
-        return;
-    void* sdlDisplay = info.info.x11.display;
+    void* sdlDisplay;
+    unsigned long window;
+    if (workArea.width <= 0 || !SdlX11Window(display.window, &sdlDisplay, &window)) return;
     const int screen = X11DefaultScreen(sdlDisplay);
-    const unsigned long window = info.info.x11.window;
     auto pause = [] { SDL_Delay(1); };
     if (!fill) {
         CentreFrameOn(sdlDisplay, screen, window, workArea, pause);
@@ -429,17 +423,6 @@ bool SwitchToFullscreen(const OutputMode& chosen, const std::string& asked) {
     return true;
 }
 
-// SDL's connection and the view's X window; false for a window that is not an X11 one.
-bool ViewX11Window(void** xDisplay, unsigned long* xWindow) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(display.window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    *xDisplay = info.info.x11.display;
-    *xWindow = info.info.x11.window;
-    return true;
-}
-
 // The desktop's mode back while the user is elsewhere, by the same undo as at the end; the view
 // is minimised, as programs that switch modes do.
 void GiveWay() {
@@ -458,7 +441,8 @@ void TakeBack() {
     void* sdlDisplay;
     unsigned long xWindow;
     OutputMode chosen;
-    if (!ViewX11Window(&sdlDisplay, &xWindow) || !ReadMonitors(m.width, m.height, m.rate, &chosen))
+    if (!SdlX11Window(display.window, &sdlDisplay, &xWindow) ||
+        !ReadMonitors(m.width, m.height, m.rate, &chosen))
         return;
     const std::string asked = std::to_string(m.width) + "x" + std::to_string(m.height);
     if (SwitchPrimary(sdlDisplay, xWindow, chosen, asked))
@@ -470,7 +454,8 @@ void TakeBack() {
 bool FocusElsewhere() {
     void* sdlDisplay;
     unsigned long xWindow;
-    return ViewX11Window(&sdlDisplay, &xWindow) && X11FocusElsewhere(sdlDisplay, xWindow);
+    return SdlX11Window(display.window, &sdlDisplay, &xWindow) &&
+           X11FocusElsewhere(sdlDisplay, xWindow);
 }
 
 // Only a loss after the view had the focus counts, and only to another window, or a minimise:

@@ -4,10 +4,10 @@
 #include "letterbox.h"
 #include "opengl.h"
 #include "platform_reset.h"
+#include "sdl_x11_window.h"
 #include "x11_scaled_frames.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -51,11 +51,7 @@ const bool choiceResetAdded = AddResetStep([] { choice = {}; });
 void ChooseScaling() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (choice.alwaysOpenGL || !renderer || !SoftwareRenderer(renderer)) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(windowFit.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    windowFit.xDisplay = info.info.x11.display;
-    windowFit.xWindow = info.info.x11.window;
+    if (!SdlX11Window(windowFit.window, &windowFit.xDisplay, &windowFit.xWindow)) return;
     windowFit.serverScales = X11CanScaleFrames(windowFit.xDisplay, windowFit.xWindow);
 }
 

@@ -1,17 +1,17 @@
 #include "window_icon.h"
 
 #include "program_icon.h"
+#include "sdl_x11_window.h"
 #include "x11_window_icon.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 void SetWindowIcon(SDL_Window* window) {
     if (!window) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        SetX11WindowIcon(info.info.x11.display, info.info.x11.window);
+    void* xDisplay;
+    unsigned long xWindow;
+    if (SdlX11Window(window, &xDisplay, &xWindow)) {
+        SetX11WindowIcon(xDisplay, xWindow);
         return;
     }
     // Elsewhere SDL takes one image; the largest looks best when scaled.
