@@ -1,7 +1,7 @@
 #include "desktop_x11.h"
 
-#include "x11_connection.h"
 #include "x11_property.h"
+#include "x11_randr.h"
 #include "x_error_trap.h"
 
 #include <X11/Xatom.h>
@@ -50,9 +50,7 @@ DesktopRect ScreenRect(Display* display, int screen) {
 }
 
 DesktopRect PrimaryMonitor(Display* display, int screen) {
-    int eventBase, errorBase;
-    if (!X11HasRandr(display) || !XRRQueryExtension(display, &eventBase, &errorBase))
-        return ScreenRect(display, screen);
+    if (!HasRandr(display, kMonitorsMinor)) return ScreenRect(display, screen);
     int count = 0;
     XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
     if (!monitors) return ScreenRect(display, screen);

@@ -1,6 +1,5 @@
 #include "display_config.h"
 
-#include "x11_connection.h"
 #include "x11_property.h"
 #include "x11_randr.h"
 #include "x_error_trap.h"
@@ -210,9 +209,7 @@ bool ReadDisplayConfig(void* xDisplay, DisplayConfig* config) {
     // changes; callers read with a fresh one.
     c.widthMm = DisplayWidthMM(display, DefaultScreen(display));
     c.heightMm = DisplayHeightMM(display, DefaultScreen(display));
-    int eventBase, errorBase, major = 0, minor = 0;
-    if (!X11HasRandr(display) || !XRRQueryExtension(display, &eventBase, &errorBase) ||
-        !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 102) {
+    if (!HasRandr(display, kCrtcsMinor)) {
         c.switchable = false;
         c.crtcCount = 1;
         c.crtcs[0].width = c.width;
@@ -452,8 +449,7 @@ bool UndoPrimaryMode(void* xDisplay, const ModeSwitch& ours) {
 void* OpenMonitorWatch(const char* displayName, int* randrEvents) {
     Display* display = XOpenDisplay(displayName);
     if (!display) return nullptr;
-    int errorBase;
-    if (!X11HasRandr(display) || !XRRQueryExtension(display, randrEvents, &errorBase)) {
+    if (!HasRandr(display, kCrtcsMinor, randrEvents)) {
         XCloseDisplay(display);
         return nullptr;
     }

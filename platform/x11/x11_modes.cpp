@@ -1,6 +1,5 @@
 #include "x11_modes.h"
 
-#include "x11_connection.h"
 #include "x11_randr.h"
 
 #include <X11/Xlib.h>
@@ -34,10 +33,7 @@ int WholeHertz(const XRRModeInfo& info) {
 // at the screen's pixel format; sideways when the monitor is turned. Read with
 // XRRGetScreenResourcesCurrent, which does not make the server probe the outputs again.
 bool ReadOutputModes(Display* display, int pixelBits, X11ModeList& list) {
-    int eventBase, errorBase, major = 0, minor = 0;
-    if (!X11HasRandr(display) || !XRRQueryExtension(display, &eventBase, &errorBase) ||
-        !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 103)
-        return false;
+    if (!HasRandr(display, kCurrentResourcesMinor)) return false;
     const Window root = DefaultRootWindow(display);
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
     if (resources && resources->noutput == 0) {

@@ -1,5 +1,16 @@
 #include "x11_randr.h"
 
+#include "x11_connection.h"
+
+bool HasRandr(Display* display, int minor, int* eventBase) {
+    int events, errors, major = 0, have = 0;
+    if (!X11HasRandr(display) || !XRRQueryExtension(display, &events, &errors) ||
+        !XRRQueryVersion(display, &major, &have) || major * 100 + have < 100 + minor)
+        return false;
+    if (eventBase) *eventBase = events;
+    return true;
+}
+
 ListedOutput FindListedOutput(Display* display, XRRScreenResources* resources) {
     const RROutput primary = XRRGetOutputPrimary(display, DefaultRootWindow(display));
     for (int pass = 0; pass < 2; ++pass) {

@@ -1,11 +1,21 @@
 #pragma once
 
-// What the resolution list and the switch both take from XRandR's screen resources: which
-// output is the primary monitor, and a mode's refresh rate, so that the two never disagree.
+// What the resolution list, the switch and the desktop all take from XRandR: whether the server
+// has it, which output is the primary monitor, and a mode's refresh rate, so that they never
+// disagree.
 // The group's own (it names XRandR's types); it reads nothing else and changes nothing.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+
+// The versions that what we call needs: CRTCs and their events, the current screen resources
+// without a probe, the monitors.
+constexpr int kCrtcsMinor = 2, kCurrentResourcesMinor = 3, kMonitorsMinor = 5;
+
+// XRandR 1.minor or later on this connection; *eventBase, when given, gets its first event
+// code. The core protocol is asked first: libXrandr's own query, on a connection to a server
+// without the extension, leaves a record that leaks as the connection closes.
+bool HasRandr(Display* display, int minor, int* eventBase = nullptr);
 
 struct ListedOutput {
     RROutput output = None;
