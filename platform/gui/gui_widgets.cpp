@@ -1,6 +1,7 @@
 // The FLTK widgets behind the gadgets: what each class looks like and which events its actions
 // queue. Placement and the gadget tree are gui_gadgets.cpp's.
 
+#include "desktop_x11.h"
 #include "gui.h"
 #include "gui_internal.h"
 #include "x11_canvas_gl.h"
@@ -118,6 +119,36 @@ private:
     X11CanvasGL* gl_;
 };
 
+// FLTK places a drop-down list from where it last heard its window was, at the server's last
+// ConfigureNotify; a manager that moves its frame without one (weston's XWayland, which places
+// a window after it has been mapped and drawn) leaves the list far from its box. The window
+// asks the server where it is before a list can open.
+class TopWindow : public Fl_Double_Window {
+public:
+    using Fl_Double_Window::Fl_Double_Window;
+
+    void FollowScreenPosition() {
+        int screenX, screenY;
+        // x() and y(), not position(): the window is already there, and must not be moved.
+        if (shown() && X11ScreenPosition(fl_display, fl_xid(this), &screenX, &screenY)) {
+            x(screenX);
+            y(screenY);
+        }
+    }
+};
+
+// A click, Space or its shortcut opens the list, in a loop of FLTK's own.
+class ComboBox : public Fl_Choice {
+public:
+    using Fl_Choice::Fl_Choice;
+
+    int handle(int event) override {
+        if (event == FL_PUSH || event == FL_KEYBOARD || event == FL_SHORTCUT)
+            if (auto* top = dynamic_cast<TopWindow*>(top_window())) top->FollowScreenPosition();
+        return Fl_Choice::handle(event);
+    }
+};
+
 // FLTK's buttons answer Space when focused; a focused push button takes Enter as well.
 class PushButton : public Fl_Button {
 public:
@@ -177,7 +208,7 @@ Fl_Widget* MakeWidget(int gadgetClass, const std::string& text, int x, int y, in
         return panel;
     }
     case GADGET_COMBOBOX: {
-        auto* combo = new Fl_Choice(x, y, w, std::min(h, kComboHeight));
+        auto* combo = new ComboBox(x, y, w, std::min(h, kComboHeight));
         combo->callback(OnWidget, gadget);
         return combo;
     }
@@ -199,7 +230,7 @@ Fl_Widget* MakeWidget(int gadgetClass, const std::string& text, int x, int y, in
 
 Fl_Window* MakeWindow(const std::string& text, int x, int y, int w, int h, TGadget* gadget) {
     Fl_Group::current(nullptr);
-    auto* window = new Fl_Double_Window(x, y, w, h);
+    auto* window = new TopWindow(x, y, w, h);
     window->end();
     window->copy_label(text.c_str());
     // FLTK would name the icon after the text past its last '/', a piece of a web address.

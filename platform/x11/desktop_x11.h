@@ -20,6 +20,11 @@ bool X11FocusElsewhere(void* xDisplay, unsigned long window);
 // manager, the whole primary monitor; without XRandR monitors, the whole screen.
 DesktopRect PrimaryWorkArea(void* xDisplay, int screen);
 
+// Where a shown window's top-left corner is on the screen now, asked of the server: a manager
+// may move its frame without telling the client (weston's XWayland sends no ConfigureNotify),
+// so what the client last heard can be stale. False when the window is not shown.
+bool X11ScreenPosition(void* xDisplay, unsigned long window, int* x, int* y);
+
 // What the manager's frame adds around a window on each side.
 struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;

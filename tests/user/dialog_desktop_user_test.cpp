@@ -18,6 +18,7 @@
 // After gtest: Xlib defines None and Bool.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -186,4 +187,59 @@ TEST(DialogDesktop, OffersOnlyMoveAndClose) {
         EXPECT_FALSE(actions.count("_NET_WM_ACTION_MINIMIZE"));
     }
     Cancel(program, dialog);
+}
+
+// A manager that moves its frame without telling the client, as weston's XWayland places a
+// window once it has drawn: here a frame of the test's own, moved after the program has heard
+// of it. The list still drops down over its box, whether a click or Space opens it. Before,
+// FLTK put it where the window had been when last told, as far off as the frame had moved.
+TEST(DialogDesktop, TheListOpensOverItsBoxAfterAFrameMovedUntold) {
+    const std::string wm = user::Env("GD_WM");
+    if (wm != "none") GTEST_SKIP() << "puts its own frame round the dialog (GD_WM=" << wm << ")";
+    user::Program program;
+    user::WindowId dialog = StartDialog(program);
+    ASSERT_NE(dialog, 0u) << user::Describe(program);
+    Display* d = user::Connection();
+    const user::Rect client = user::ClientRect(dialog);
+    const Window frame = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, client.width + 40,
+                                             client.height + 60, 0, 0, 0);
+    XMapWindow(d, frame);
+    XReparentWindow(d, dialog, frame, 20, 40);
+    XSync(d, False);
+    // Unmapped by the reparenting, the dialog lost the focus.
+    ASSERT_TRUE(user::Activate(dialog));
+    // Open and closed once in the frame: the program has heard where the frame put it.
+    user::WindowId list = user::OpenResolutionList(dialog);
+    ASSERT_NE(list, 0u) << "no list in the frame";
+    user::PressKey(XK_Escape);
+    ASSERT_TRUE(user::WaitWindowGone(list, 5));
+
+    const user::Point combo = user::ControlCentre(user::Control::Combo);
+    struct Case {
+        const char* how;
+        int frameX, frameY;
+    } cases[] = {{"click", 600, 300}, {"Space", 200, 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        XMoveWindow(d, frame, c.frameX, c.frameY);
+        XSync(d, False);
+        const user::Rect moved = user::ClientRect(dialog);
+        ASSERT_EQ(moved.x, c.frameX + 20);
+        ASSERT_EQ(moved.y, c.frameY + 40);
+        // A click before left the focus in the box.
+        list = std::string(c.how) == "click" ? user::OpenResolutionList(dialog)
+                                             : user::OpenFocusedResolutionList();
+        ASSERT_NE(list, 0u) << "no list opened";
+        const user::Rect shown = user::ClientRect(list);
+        const int boxX = moved.x + combo.x, boxY = moved.y + combo.y;
+        EXPECT_LE(shown.x, boxX);
+        EXPECT_GE(shown.x + shown.width, boxX);
+        EXPECT_LE(shown.y, boxY);
+        EXPECT_GE(shown.y + shown.height, boxY);
+        user::PressKey(XK_Escape);
+        ASSERT_TRUE(user::WaitWindowGone(list, 5));
+    }
+    Cancel(program, dialog);
+    XDestroyWindow(d, frame);
+    XSync(d, False);
 }

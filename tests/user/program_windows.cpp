@@ -266,6 +266,14 @@ WindowId OpenResolutionList(WindowId dialog) {
     return list;
 }
 
+WindowId OpenFocusedResolutionList() {
+    WindowId list = 0;
+    const auto opened = NewPopup(&list);
+    PressKey(XK_space);
+    WaitFor(opened, 5);
+    return list;
+}
+
 bool MoveInResolutionList(WindowId dialog, int steps, double seconds) {
     const WindowId list = OpenResolutionList(dialog);
     if (!list) return false;

@@ -86,6 +86,9 @@ std::vector<Size> ExpectedResolutions(Size* desktop = nullptr, const std::string
 // dialog took input is given again.
 WindowId OpenResolutionList(WindowId dialog);
 
+// Opens the list with Space, as the box has the focus; returns its window, 0 when none opens.
+WindowId OpenFocusedResolutionList();
+
 // Presses the first button on the list's box and keeps it held, with the pointer moved into the
 // list that opens, as a drag through its items goes; returns the list's window. When none opens,
 // the button is let go and 0 returned.
