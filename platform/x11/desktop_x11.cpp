@@ -221,11 +221,6 @@ bool X11FocusElsewhere(void* xDisplay, unsigned long window) {
     return elsewhere && !trap.Failed();
 }
 
-// On one monitor _NET_WORKAREA alone would do, but a manager reports one rectangle for the
-// whole screen: with two monitors it is their bounding box, and a panel on one monitor shows in
-// it only where it reaches the screen's edge along its full length (icewm reports 0,0
-// 3200x1080 with its task bar on the primary). So the primary monitor is cut to
-// _NET_WORKAREA and then by every strut that lies on it.
 bool X11ScreenPosition(void* xDisplay, unsigned long window, int* x, int* y) {
     const DesktopRect shown = ShownRect(static_cast<Display*>(xDisplay), window);
     if (Empty(shown)) return false;
@@ -234,6 +229,11 @@ bool X11ScreenPosition(void* xDisplay, unsigned long window, int* x, int* y) {
     return true;
 }
 
+// On one monitor _NET_WORKAREA alone would do, but a manager reports one rectangle for the
+// whole screen: with two monitors it is their bounding box, and a panel on one monitor shows in
+// it only where it reaches the screen's edge along its full length (icewm reports 0,0
+// 3200x1080 with its task bar on the primary). So the primary monitor is cut to
+// _NET_WORKAREA and then by every strut that lies on it.
 DesktopRect PrimaryWorkArea(void* xDisplay, int screen) {
     Display* display = static_cast<Display*>(xDisplay);
     XErrorTrap quiet(display); // windows come and go while we read them
