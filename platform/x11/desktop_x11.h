@@ -18,7 +18,7 @@ bool X11FocusElsewhere(void* xDisplay, unsigned long window);
 // The primary monitor (XRandR) less what panels and task bars take of it: the manager's
 // _NET_WORKAREA and the struts of the windows that lie on that monitor. Without a window
 // manager, the whole primary monitor; without XRandR monitors, the whole screen.
-DesktopRect PrimaryWorkArea(void* xDisplay, int screen);
+DesktopRect X11PrimaryWorkArea(void* xDisplay, int screen);
 
 // Where a shown window's top-left corner is on the screen now, asked of the server: a manager
 // may move its frame without telling the client (weston's XWayland sends no ConfigureNotify),
