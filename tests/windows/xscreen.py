@@ -1,0 +1,114 @@
+"""The X server's screen and windows as the Wine tests see them, through libX11 itself (ctypes):
+pixels read back with XGetImage, a window's client rectangle on the root, and PNG files of what
+was read, for a failing test's record. Input goes through xdotool, which sends it with XTest."""
+import ctypes
+import ctypes.util
+import struct
+import zlib
+
+_x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+_x11.XOpenDisplay.restype = ctypes.c_void_p
+_x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+_x11.XDefaultRootWindow.restype = ctypes.c_ulong
+_x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+_x11.XGetImage.restype = ctypes.c_void_p
+_x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                           ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+_x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+_x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                       ctypes.c_int, ctypes.c_int, ctypes.c_void_p,
+                                       ctypes.c_void_p, ctypes.c_void_p]
+_x11.XDestroyImage = None  # a macro in Xlib.h: the image's own function is called instead
+_x11.XFree.argtypes = [ctypes.c_void_p]
+_x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+_Z_PIXMAP = 2
+_ALL_PLANES = 0xFFFFFFFF
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+                ("obdata", ctypes.c_void_p),
+                ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
+
+
+class Picture:
+    """RGB pixels of a rectangle of the screen, rows from the top."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def count(self, test, box=None):
+        """How many pixels in box (x, y, w, h; the whole picture by default) pass test."""
+        x0, y0, w, h = box or (0, 0, self.width, self.height)
+        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                   if test(self.pixel(x, y)))
+
+    def save_png(self, path):
+        rows = b"".join(b"\0" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3]
+                        for y in range(self.height))
+        chunk = lambda kind, body: (struct.pack(">I", len(body)) + kind + body +
+                                    struct.pack(">I", zlib.crc32(kind + body)))
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" +
+                      chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0,
+                                                 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+class Screen:
+    """A connection to the X server of DISPLAY."""
+
+    def __init__(self):
+        self.display = _x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the X display")
+        self.root = _x11.XDefaultRootWindow(self.display)
+
+    def close(self):
+        _x11.XCloseDisplay(self.display)
+
+    def grab(self, x, y, width, height):
+        """The root window's pixels in the rectangle, as the screen shows them."""
+        _x11.XSync(self.display, 0)
+        pointer = _x11.XGetImage(self.display, self.root, x, y, width, height, _ALL_PLANES,
+                                 _Z_PIXMAP)
+        if not pointer:
+            raise RuntimeError(f"XGetImage {width}x{height}+{x}+{y} failed")
+        image = ctypes.cast(pointer, ctypes.POINTER(_XImage)).contents
+        if image.bits_per_pixel != 32:
+            raise RuntimeError(f"a {image.bits_per_pixel}-bit screen is not read")
+        raw = ctypes.string_at(image.data, image.bytes_per_line * height)
+        rgb = bytearray(width * height * 3)
+        for row in range(height):
+            line = raw[row * image.bytes_per_line:row * image.bytes_per_line + width * 4]
+            # Little-endian 0x00RRGGBB: bytes B, G, R, pad.
+            rgb[row * width * 3:(row + 1) * width * 3:3] = line[2::4]
+            rgb[row * width * 3 + 1:(row + 1) * width * 3:3] = line[1::4]
+            rgb[row * width * 3 + 2:(row + 1) * width * 3:3] = line[0::4]
+        image.destroy_image(pointer)
+        return Picture(width, height, bytes(rgb))
+
+    def client_rect(self, window):
+        """The window's own area (x, y, width, height) on the root: no frame of the manager."""
+        root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = (ctypes.c_uint() for _ in range(4))
+        if not _x11.XGetGeometry(self.display, window, ctypes.byref(root), ctypes.byref(x),
+                                 ctypes.byref(y), ctypes.byref(width), ctypes.byref(height),
+                                 ctypes.byref(border), ctypes.byref(depth)):
+            return None
+        rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        _x11.XTranslateCoordinates(self.display, window, self.root, 0, 0, ctypes.byref(rx),
+                                   ctypes.byref(ry), ctypes.byref(child))
+        return rx.value, ry.value, width.value, height.value
