@@ -10,8 +10,10 @@ import zlib
 
 
 def read_png(path):
-    """The image's width, height and RGBA rows of an 8-bit RGBA, non-interlaced PNG."""
-    data = open(path, "rb").read()
+    """The image's width, height, rows (RGBA, or RGB for an image without alpha) and file of an
+    8-bit, non-interlaced PNG; the Wine tests read the logo with it too."""
+    with open(path, "rb") as file:
+        data = file.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         sys.exit(f"{path}: not a PNG file")
     pos, idat, header = 8, b"", None
@@ -24,16 +26,18 @@ def read_png(path):
             idat += body
         pos += 12 + length
     width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour != 6 or interlace != 0:
-        sys.exit(f"{path}: only 8-bit RGBA without interlace is read")
-    raw, stride, rows, prior = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    channels = {2: 3, 6: 4}.get(colour)
+    if depth != 8 or not channels or interlace != 0:
+        sys.exit(f"{path}: only 8-bit RGB or RGBA without interlace is read")
+    raw, stride = zlib.decompress(idat), width * channels
+    rows, prior = [], bytearray(stride)
     for y in range(height):
         start = y * (stride + 1)
         kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
         for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
+            left = line[i - channels] if i >= channels else 0
             up = prior[i]
-            corner = prior[i - 4] if i >= 4 else 0
+            corner = prior[i - channels] if i >= channels else 0
             if kind == 1:
                 line[i] = (line[i] + left) & 255
             elif kind == 2:
@@ -66,6 +70,8 @@ def main():
     entries = []
     for path in sys.argv[2:]:
         width, height, rows, png = read_png(path)
+        if len(rows[0]) != width * 4:
+            sys.exit(f"{path}: an icon needs an alpha channel")
         body = png if width >= 256 else dib_entry(width, height, rows)
         entries.append((width, height, body))
     entries.sort(key=lambda entry: entry[0])
@@ -75,7 +81,8 @@ def main():
         out += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(body), offset)
         offset += len(body)
     out += b"".join(body for _, _, body in entries)
-    open(sys.argv[1], "wb").write(out)
+    with open(sys.argv[1], "wb") as file:
+        file.write(out)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,8 @@
 #!/bin/bash
-# Builds the program's Windows libraries and its tree for 64-bit Windows with mingw-w64: zlib,
-# libpng and SDL2 from Debian's source packages, as static libraries, once, into a cache that
-# later runs reuse; then the tree against them. Today the tree builds for Windows only its part
-# that needs no display, with gd_sdl_probe (tests/windows/) beside it, which proves the
-# libraries link into one executable that imports only Windows' own DLLs.
+# Builds the program for 64-bit Windows with mingw-w64: zlib, libpng and SDL2 from Debian's
+# source packages, as static libraries, once, into a cache that later runs reuse; then the tree
+# against them: gravity-demo.exe with its logo folder beside it (tree/app/), which imports only
+# Windows' own DLLs, and the programs that tools/windows_test.sh runs under Wine (tests/windows/).
 # Usage: tools/windows_build.sh [build folder, build-windows-release by default]
 # GD_WINDOWS_CACHE names the libraries' cache (default: deps/ in the build folder). The sources
 # come through an apt source list and state of the cache's own, made from the machine's Debian
@@ -119,13 +118,15 @@ build_library() { # stamp name, build function
 
 build_tree() {
     cmake -S "$root" -B "$dir/tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_HEADLESS_ONLY=ON -DBUILD_TESTING=OFF \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_HEADLESS_ONLY=OFF -DBUILD_TESTING=OFF \
         -DGD_WINDOWS_DEPS="$prefix"
     cmake --build "$dir/tree" -j "$jobs"
+    echo "windows_build: gravity-demo.exe is $(stat -c %s "$dir/tree/app/gravity-demo.exe") bytes"
 }
 
 # Every DLL the Windows executables import must be one of Windows' own.
-executables=("$dir/tree/tests/windows/gd_sdl_probe.exe")
+executables=("$dir/tree/app/gravity-demo.exe" "$dir/tree/tests/windows/gd_sdl_probe.exe"
+             "$dir/tree/tests/windows/gd_toolkit_probe.exe")
 windows_dlls='^(kernel32|user32|gdi32|winmm|imm32|ole32|oleaut32|version|advapi32|setupapi|shell32|opengl32|msvcrt)\.dll$'
 check_imports() {
     local exe dll bad=0

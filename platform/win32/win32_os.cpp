@@ -51,11 +51,13 @@ bool StderrIsRead() {
 } // namespace
 
 void OpenStandardStreams() {
-    // A program of the GUI subsystem started from the desktop has no standard handles; the C
-    // runtime's streams then write nowhere without failing.
-    if (_fileno(stdin) < 0) (void)std::freopen("NUL", "r", stdin);
-    if (_fileno(stdout) < 0) (void)std::freopen("NUL", "w", stdout);
-    if (_fileno(stderr) < 0) (void)std::freopen("NUL", "w", stderr);
+    // A program of the GUI subsystem has no standard handles of its own. Started from a console
+    // it joins that console, where its lines show and whose Ctrl+C ends it as in a terminal;
+    // started from the desktop its streams write nowhere without failing.
+    const bool console = HasConsole();
+    if (_fileno(stdin) < 0) (void)std::freopen(console ? "CONIN$" : "NUL", "r", stdin);
+    if (_fileno(stdout) < 0) (void)std::freopen(console ? "CONOUT$" : "NUL", "w", stdout);
+    if (_fileno(stderr) < 0) (void)std::freopen(console ? "CONOUT$" : "NUL", "w", stderr);
 }
 
 std::string ExecutableFolderPath() {

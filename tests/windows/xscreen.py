@@ -21,6 +21,13 @@ _x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c
 _x11.XDestroyImage = None  # a macro in Xlib.h: the image's own function is called instead
 _x11.XFree.argtypes = [ctypes.c_void_p]
 _x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_x11.XInternAtom.restype = ctypes.c_ulong
+_x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+_x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                    ctypes.c_long, ctypes.c_int, ctypes.c_ulong] + \
+    [ctypes.c_void_p] * 5
+_x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                            ctypes.c_void_p]
 _x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
 _Z_PIXMAP = 2
@@ -37,6 +44,22 @@ class _XImage(ctypes.Structure):
                 ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
                 ("obdata", ctypes.c_void_p),
                 ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
+
+
+class _XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+_CLIENT_MESSAGE = 33
+_ANY_PROPERTY_TYPE = 0
+_SUBSTRUCTURE_MASKS = (1 << 19) | (1 << 20)  # SubstructureNotify, SubstructureRedirect
 
 
 class Picture:
@@ -76,7 +99,7 @@ class Screen:
             raise RuntimeError("cannot open the X display")
         self.root = _x11.XDefaultRootWindow(self.display)
 
-    def close(self):
+    def disconnect(self):
         _x11.XCloseDisplay(self.display)
 
     def grab(self, x, y, width, height):
@@ -112,3 +135,40 @@ class Screen:
         _x11.XTranslateCoordinates(self.display, window, self.root, 0, 0, ctypes.byref(rx),
                                    ctypes.byref(ry), ctypes.byref(child))
         return rx.value, ry.value, width.value, height.value
+
+    def _atom(self, name):
+        return _x11.XInternAtom(self.display, name.encode(), 0)
+
+    def cardinals(self, window, name):
+        """A window's 32-bit property as a list of numbers; [] when it has none."""
+        kind, size, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), \
+            ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ulong)()
+        if _x11.XGetWindowProperty(self.display, window, self._atom(name), 0, 1 << 24, 0,
+                                   _ANY_PROPERTY_TYPE, ctypes.byref(kind), ctypes.byref(size),
+                                   ctypes.byref(count), ctypes.byref(after),
+                                   ctypes.byref(data)) != 0 or not data:
+            return []
+        values = [data[i] for i in range(count.value)] if size.value == 32 else []
+        _x11.XFree(data)
+        return values
+
+    def icons(self, window):
+        """_NET_WM_ICON's images: {(width, height): [0xAARRGGBB, ...]}."""
+        values, images, i = self.cardinals(window, "_NET_WM_ICON"), {}, 0
+        while i + 2 <= len(values):
+            width, height = values[i], values[i + 1]
+            images[(width, height)] = values[i + 2:i + 2 + width * height]
+            i += 2 + width * height
+        return images
+
+    def close_window(self, window):
+        """What a close box does: asks the window manager to close the window."""
+        event = _XEvent()
+        event.xclient.type = _CLIENT_MESSAGE
+        event.xclient.window = window
+        event.xclient.message_type = self._atom("_NET_CLOSE_WINDOW")
+        event.xclient.format = 32
+        event.xclient.data[1] = 2  # from a pager or a test, not an application
+        _x11.XSendEvent(self.display, self.root, 0, _SUBSTRUCTURE_MASKS, ctypes.byref(event))
+        _x11.XSync(self.display, 0)
