@@ -10,7 +10,8 @@
 // is nearest rate Hz (the other monitors stay as they are; depth is the X screen's) and covers
 // that monitor. On a VNC server, whose viewers see the whole screen and not the monitor's mode,
 // nothing is switched: the view covers the monitor as it is and shows width x height scaled.
-// So it does without XRandR, at any size the screen holds: the screen is the one monitor there.
+// So it does where nothing can switch the monitors (X11 without its RandR extension), at any size
+// the screen holds: the screen is the one monitor there.
 // Where a window manager runs and the monitor was switched, a view that loses the focus to
 // another window after having had it, or is minimised, gives the monitor its mode back and is
 // minimised; it switches again when it has the focus again.
@@ -23,12 +24,12 @@
 // Returns false, with the reason in DisplayError(), when the display cannot be opened.
 bool OpenDisplay(int width, int height, int mode, int rate, int flags);
 // SDL's video, started and ended by the platform's start-up (startup.h), with what SDL needs to
-// be told beforehand: the ending signals stay ours, its windows' class is AppName(), and it
-// uses XRandR only where xDisplay, a connection to the display it opens (the toolkit's; may be
-// nullptr), finds the extension. StartVideo is false when there is no display to show anything
-// on; the display then does not open, and DisplayError() says why. Without StartVideo it does
-// not open either.
-bool StartVideo(void* xDisplay);
+// be told beforehand: the ending signals stay ours, and what the window system wants of it
+// (PrepareSdlVideo: on X11 its driver, its windows' class AppName(), and the monitors'
+// extension only where the server has it). StartVideo is false when there is no display to show
+// anything on; the display then does not open, and DisplayError() says why. Without StartVideo it
+// does not open either.
+bool StartVideo();
 void EndVideo();
 // Makes the display's context current, for the GL calls of the modules that keep objects in it.
 void MakeDisplayCurrent();

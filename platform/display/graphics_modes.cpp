@@ -1,7 +1,7 @@
 #include "graphics_modes.h"
 
 #include "platform_reset.h"
-#include "x11_modes.h"
+#include "window_system.h"
 
 #include <cstddef>
 
@@ -15,7 +15,6 @@ struct ModeList {
 };
 
 struct ModesState {
-    void* connection = nullptr; // the GUI toolkit's, once it has handed it over
     bool overridden = false;
     ModeList overrideList;
 };
@@ -32,13 +31,13 @@ std::vector<TGraphicsMode> Admitted(const std::vector<TGraphicsMode>& raw) {
     return modes;
 }
 
-// Read once, on the toolkit's own connection when it has handed it over: the list does not
-// change while the program runs.
+// Read once, on the window system's own connection where it is open: the list does not change
+// while the program runs.
 const ModeList& SystemModes() {
     static const ModeList list = [] {
-        const X11ModeList read = ReadX11Modes(source.connection);
+        const NativeModes read = ReadPrimaryModes();
         ModeList system;
-        for (const X11Mode& m : read.modes)
+        for (const NativeMode& m : read.modes)
             system.modes.push_back({m.width, m.height, m.depth, m.hertz});
         system.modes = Admitted(system.modes);
         system.desktopWidth = read.desktopWidth;
@@ -52,7 +51,7 @@ const ModeList& Modes() {
     return source.overridden ? source.overrideList : SystemModes();
 }
 
-// What the system reports was read once and stays, and so does the toolkit's connection.
+// What the system reports was read once and stays.
 const bool resetAdded = AddResetStep([] {
     source.overridden = false;
     source.overrideList = {};
@@ -81,8 +80,4 @@ void OverrideGraphicsModes(const std::vector<TGraphicsMode>& modes, int desktopW
     source.overrideList.modes = Admitted(modes);
     source.overrideList.desktopWidth = desktopWidth;
     source.overrideList.desktopHeight = desktopHeight;
-}
-
-void ReadModesThrough(void* connection) {
-    source.connection = connection;
 }

@@ -4,8 +4,7 @@
 #include "letterbox.h"
 #include "opengl.h"
 #include "platform_reset.h"
-#include "sdl_x11_window.h"
-#include "x11_scaled_frames.h"
+#include "window_system.h"
 
 #include <SDL.h>
 
@@ -29,8 +28,6 @@ struct WindowFitState {
     // The X server scales: chosen as the display opens, its image made with the first frame
     // drawn offscreen (serverStarted), and given up for good should the server fail to make it.
     bool serverScales = false, serverStarted = false;
-    void* xDisplay = nullptr;
-    unsigned long xWindow = 0;
     bool handedOver = false; // this frame's pixels are the server's already
 };
 
@@ -51,27 +48,26 @@ const bool choiceResetAdded = AddResetStep([] { choice = {}; });
 void ChooseScaling() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (choice.alwaysOpenGL || !renderer || !SoftwareRenderer(renderer)) return;
-    if (!SdlX11Window(windowFit.window, &windowFit.xDisplay, &windowFit.xWindow)) return;
-    windowFit.serverScales = X11CanScaleFrames(windowFit.xDisplay, windowFit.xWindow);
+    windowFit.serverScales = CanScaleFrames(windowFit.window);
 }
 
 // The fit for the server, made the first time; without its image the blit scales from then on.
 void FollowServerScaling() {
     if (!windowFit.serverScales) return;
     if (!windowFit.serverStarted) {
-        windowFit.serverStarted = StartX11ScaledFrames(
-            windowFit.xDisplay, windowFit.xWindow, windowFit.displayWidth, windowFit.displayHeight);
+        windowFit.serverStarted =
+            StartScaledFrames(windowFit.window, windowFit.displayWidth, windowFit.displayHeight);
         windowFit.serverScales = windowFit.serverStarted;
         if (!windowFit.serverStarted) return;
     }
     const WindowFit& f = windowFit.fit;
-    FitX11Frames(windowFit.windowWidth, windowFit.windowHeight, f.x, f.y, f.width, f.height);
+    FitScaledFrames(windowFit.windowWidth, windowFit.windowHeight, f.x, f.y, f.width, f.height);
 }
 
 void HandOverFrame() {
     if (windowFit.handedOver) return;
     int rowPixels = 0;
-    unsigned char* pixels = X11FramePixels(&rowPixels);
+    unsigned char* pixels = ScaledFramePixels(&rowPixels);
     if (!pixels) return;
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -81,7 +77,7 @@ void HandOverFrame() {
     glReadPixels(0, 0, windowFit.displayWidth, windowFit.displayHeight, GL_BGRA, GL_UNSIGNED_BYTE,
                  pixels);
     glPopClientAttrib();
-    HandOverX11Frame();
+    HandOverScaledFrame();
     windowFit.handedOver = true;
 }
 
@@ -172,7 +168,7 @@ bool PresentWindowFit() {
     if (!windowFit.framebuffer) return false;
     if (windowFit.serverStarted) {
         HandOverFrame();
-        ShowX11Frame();
+        ShowScaledFrame();
         windowFit.handedOver = false;
         return true;
     }
@@ -212,7 +208,7 @@ void FollowWindowFit() {
 
 void EndWindowFit() {
     ReleaseFramebuffer();
-    if (windowFit.serverStarted) EndX11ScaledFrames();
+    if (windowFit.serverStarted) EndScaledFrames();
     windowFit = {};
 }
 
@@ -230,8 +226,7 @@ bool FrameShownByServer() {
 
 FrameScaling WindowFitScaling() {
     if (!windowFit.serverScales) return FrameScaling::kGLBlit;
-    return X11ScaledFramesTransfer() == X11FrameTransfer::kShared ? FrameScaling::kServerShared
-                                                                  : FrameScaling::kServerSent;
+    return ScaledFramesShared() ? FrameScaling::kServerShared : FrameScaling::kServerSent;
 }
 
 bool SoftwareRenderer(const char* renderer) {

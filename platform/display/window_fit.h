@@ -12,7 +12,8 @@
 //
 // How a frame drawn offscreen reaches the window is chosen once, as the display opens: where
 // the renderer is software (Mesa's llvmpipe, softpipe, swrast), whose own scaling costs more
-// than the scene, the frame is read back and the X server scales it (x11_scaled_frames.h);
+// than the scene, the frame is read back and the window system scales it (X11: the X server,
+// through window_system.h's scaled frames);
 // with a GPU, or where the server cannot scale, OpenGL's blit does.
 
 struct SDL_Window;

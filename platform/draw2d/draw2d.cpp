@@ -5,7 +5,7 @@
 #include "opengl.h"
 #include "pixmap.h"
 #include "platform_reset.h"
-#include "x11_glx.h"
+#include "window_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +63,7 @@ GlyphTexture* FindGlyphTexture(void* context) {
 }
 
 GLuint GlyphTextureName() {
-    void* context = CurrentGLXContext();
+    void* context = CurrentGLContext();
     if (GlyphTexture* g = FindGlyphTexture(context)) return g->name;
     // A slot taken by another, maybe long gone, context: its texture cannot be deleted from here.
     GlyphTexture& slot = drawing.glyphTextures[drawing.nextGlyphSlot];
@@ -110,14 +110,14 @@ void AddBlock(int x, int y, int w, int h) {
 } // namespace
 
 void Prepare2DResources() {
-    void* context = CurrentGLXContext();
+    void* context = CurrentGLContext();
     for (GlyphTexture& g : drawing.glyphTextures)
         if (g.context == context) g = {};
     GlyphTextureName();
 }
 
 void Release2DResources() {
-    if (GlyphTexture* g = FindGlyphTexture(CurrentGLXContext())) {
+    if (GlyphTexture* g = FindGlyphTexture(CurrentGLContext())) {
         glDeleteTextures(1, &g->name);
         *g = {};
     }
@@ -242,7 +242,7 @@ void DrawPixmap(TPixmap* pixmap, float x, float y) {
         pixmap->pixels.size() < size_t(pixmap->width) * size_t(pixmap->height) * 4)
         return;
     glEnable(GL_TEXTURE_2D);
-    void* context = CurrentGLXContext();
+    void* context = CurrentGLContext();
     if (!pixmap->glName || pixmap->glContext != context) {
         // Once per context: a paint only draws.
         pixmap->glName = MakeTexture(pixmap->width, pixmap->height, pixmap->pixels.data(),

@@ -2,16 +2,14 @@
 
 #include <string>
 
-// The GUI toolkit layer over FLTK: gadgets (the desktop, a window and the controls in it), the
-// event queue and timers. It places and identifies its windows on the X desktop (work area,
-// frames, class, icon) and reports failure to the caller; it prints nothing and never ends the
-// process. Canvases draw with OpenGL through an X connection of their own, which the last one
-// closes: the renderer behind it ends with the dialog. No layout beyond fixed positions, no
-// resizing, no threads.
+// The GUI toolkit layer: gadgets (the desktop, a window and the controls in it), the event queue
+// and timers, over the window system's widgets and loop (window_system.h). The
+// window system places and identifies its windows on the desktop (work area, frames, class,
+// icon); this reports failure to the caller, prints nothing and never ends the process.
+// Canvases draw with OpenGL in contexts of the window system's. No layout beyond fixed
+// positions, no resizing, no threads.
 //   gui_gadgets.cpp  the gadget tree and what each gadget answers
-//   gui_widgets.cpp  the FLTK widgets behind the gadget classes, the canvases' GLX
 //   gui_events.cpp   the event queue, WaitEvent and timers
-//   desktop_x11.cpp  work area, frame extents and window hints on X11
 
 enum : int {
     GADGET_DESKTOP = 0,
@@ -44,6 +42,7 @@ enum : int { ACTIVATE_FOCUS = 0, ACTIVATE_REDRAW = 13 };
 // A captioned panel's children sit inside its frame and below its caption.
 inline constexpr int kPanelFrameWidth = 2, kPanelCaptionHeight = 16;
 
+struct NativeTimer;
 struct TGraphics;
 struct TGadgetImpl;
 
@@ -76,6 +75,7 @@ struct TTimer {
     static TTimer* Create(float hertz, int event = 0); // nullptr unless hertz > 0
     int periodMs = 0;
     int event = EVENT_TIMERTICK;
+    NativeTimer* native = nullptr; // the window system's
 };
 
 // Stops the timer, drops its pending ticks and frees it.
@@ -89,14 +89,12 @@ struct TGUIDriver {
 
 // The toolkit's start and its connection, both run by the platform's start-up (startup.h).
 // StartToolkit sets the toolkit's style and has the ending signals queue AppTerminate; it opens
-// no connection. StartGUI opens the toolkit's connection to the X display: false, with the
+// no connection. StartGUI opens the window system's connection to the desktop: false, with the
 // reason in GUIError(), when there is none. Until it has opened, windows cannot be made
 // (CreateGadget gives nullptr) and the desktop reports an empty work area.
 void StartToolkit();
 bool StartGUI();
 const char* GUIError();
-// The toolkit's X connection, the Xlib Display* as void*; nullptr until StartGUI opened it.
-void* GUIConnection();
 
 TGadget* Desktop();
 TGraphics* CanvasGraphics(TGadget* canvas);

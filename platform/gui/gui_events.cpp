@@ -3,12 +3,7 @@
 #include "gui.h"
 #include "gui_internal.h"
 #include "platform_reset.h"
-#include "system.h"
-#include "x11_connection.h"
-
-#include <FL/Fl.H>
-#include <FL/Fl_Window.H>
-#include <FL/x.H>
+#include "window_system.h"
 
 #include <algorithm>
 #include <deque>
@@ -34,30 +29,35 @@ EventQueue queue;
 // are their owners' to free. The ending signals' watch stays, as the signals' handling does.
 const bool resetAdded = AddResetStep([] { queue = {}; });
 
-// Before the wait sleeps, once a picture is on the screen and no X event waits to be handled:
-// the work would hold up what that event draws.
+// Before the wait sleeps, once a picture is on the screen and no system event waits to be
+// handled: the work would hold up what that event draws.
 void RunAfterFirstPicture() {
     if (!queue.afterFirstPicture || !queue.pictureShown) return;
-    if (fl_display && X11EventsPending(fl_display)) return;
+    if (NativeInputPending()) return;
     RunAwaitedTask();
 }
 
-void OnTerminateFd(int fd, void*) {
-    // The descriptor stays readable; one request is enough.
-    Fl::remove_fd(fd);
-    QueueEvent(EVENT_APPTERMINATE, nullptr);
-    // An open drop-down list runs a loop of its own, holding the pointer, until it closes: close
-    // it as Escape does, and the request is handed out next.
-    if (Fl_Window* holder = Fl::grab()) {
-        Fl::e_keysym = FL_Escape;
-        Fl::handle(FL_KEYBOARD, holder);
+// What a user or the system did, as the gadgets' events; an ending request has no source.
+void OnNativeEvent(NativeEvent event, void* source) {
+    switch (event) {
+    case NativeEvent::kAction:
+        QueueEvent(EVENT_GADGETACTION, source);
+        break;
+    case NativeEvent::kClose:
+        QueueEvent(EVENT_WINDOWCLOSE, source);
+        break;
+    case NativeEvent::kPaint:
+        QueueEvent(EVENT_GADGETPAINT, source);
+        break;
+    case NativeEvent::kTerminate:
+        QueueEvent(EVENT_APPTERMINATE, nullptr);
+        break;
     }
 }
 
 void OnTimer(void* data) {
     auto* timer = static_cast<TTimer*>(data);
     QueueEvent(timer->event, timer, true);
-    Fl::repeat_timeout(timer->periodMs / 1000.0, OnTimer, data);
 }
 
 int TakeEvent() {
@@ -70,8 +70,7 @@ int TakeEvent() {
 } // namespace
 
 void StartEventSources() {
-    const int fd = TerminateSignalFd();
-    if (fd >= 0) Fl::add_fd(fd, FL_READ, OnTerminateFd);
+    StartNativeToolkit({OnNativeEvent});
 }
 
 void QueueEvent(int id, void* source, bool tick) {
@@ -93,13 +92,13 @@ TTimer* TTimer::Create(float hertz, int event) {
     // A rate above 1000 Hz still ticks once a millisecond rather than spinning.
     timer->periodMs = std::max(1, int(1000 / hertz));
     timer->event = event ? event : EVENT_TIMERTICK;
-    Fl::add_timeout(timer->periodMs / 1000.0, OnTimer, timer);
+    timer->native = StartNativeTimer(timer->periodMs, OnTimer, timer);
     return timer;
 }
 
 void FreeTimer(TTimer* timer) {
     if (!timer) return;
-    Fl::remove_timeout(OnTimer, timer);
+    StopNativeTimer(timer->native);
     DropEvents([&](void* source) { return source == timer; });
     delete timer;
 }
@@ -111,17 +110,16 @@ void PostEvent(int id, void* source) {
 int WaitEvent() {
     while (queue.pending.empty()) {
         // Repaints queue their GadgetPaint here; only then is it time to sleep.
-        Fl::flush();
+        FlushNative();
         if (!queue.pending.empty()) break;
         RunAfterFirstPicture();
-        // Fl::wait() without a time returns at once while no window is shown.
-        Fl::wait(1e20);
+        WaitNative();
     }
     return TakeEvent();
 }
 
 int PollEvent() {
-    if (queue.pending.empty()) Fl::check();
+    if (queue.pending.empty()) PollNative();
     return queue.pending.empty() ? 0 : TakeEvent();
 }
 

@@ -1,20 +1,11 @@
 // The gadget tree: creating gadgets on their parents, the desktop, the top-level window on the
-// desktop, and what each gadget answers about itself. The widgets are gui_widgets.cpp's, the
-// desktop's facts desktop_x11.cpp's.
+// desktop, and what each gadget answers about itself. The widgets and the desktop's facts are
+// the window system's (window_system.h).
 
-#include "desktop_x11.h"
 #include "gui.h"
 #include "gui_internal.h"
 #include "platform_reset.h"
-#include "system.h"
-#include "x11_connection.h"
-#include "x11_window_icon.h"
-
-#include <FL/Fl.H>
-#include <FL/Fl_Button.H>
-#include <FL/Fl_Choice.H>
-#include <FL/Fl_Window.H>
-#include <FL/x.H>
+#include "window_system.h"
 
 #include <algorithm>
 
@@ -32,52 +23,13 @@ Toolkit toolkit;
 // process, and with it the toolkit's start and the desktop.
 const bool resetAdded = AddResetStep([] { toolkit.error.clear(); });
 
-// Without a display there is nothing to show, and FLTK, asked to open one, would end the
-// process with its own message: the connection is opened for it.
 bool OpenToolkitConnection() {
-    if (fl_display) return true;
+    if (WindowSystemOpen()) return true;
     if (!toolkit.error.empty()) return false;
-    void* display = OpenX11DisplayFor(
-        [](void* opened) { fl_open_display(static_cast<Display*>(opened)); }, &toolkit.error);
-    return display != nullptr;
+    return OpenWindowSystem(&toolkit.error);
 }
 
-// What the window manager reads when it takes a window over is what FLTK wrote while making
-// it, in the same requests that map it: the class "FLTK", Motif hints that still allow
-// minimise, an empty icon. The server is held for those requests and ours that replace them,
-// so the manager never sees FLTK's.
-void ShowWithIdentity(Fl_Window* window) {
-    GrabX11Server(fl_display);
-    window->show();
-    Window xid = fl_xid(window);
-    SetFixedWindowHints(fl_display, xid);
-    if (*AppName()) SetWindowClass(fl_display, xid, AppName());
-    SetX11WindowIcon(fl_display, xid);
-    ReleaseX11Server(fl_display);
-}
-
-// A wait that lets FLTK handle what comes meanwhile.
-void PauseInToolkit() {
-    Fl::wait(0.005);
-}
-
-// The outer size is (w, h) where the manager tells its frame, and the frame's top-left corner
-// goes to (x, y): the client area is what the frame leaves. FLTK writes its own Motif hints
-// again with the new size; ours replace them as before.
-void SetOuterGeometry(Fl_Window* window, int x, int y, int w, int h) {
-    FrameExtents e;
-    if (!WaitFrameExtents(fl_display, fl_screen, fl_xid(window), PauseInToolkit, &e)) return;
-    int clientW = w - (e.left + e.right), clientH = h - (e.top + e.bottom);
-    if (clientW < 1 || clientH < 1) return;
-    // FLTK gives its windows StaticGravity: the position it moves to is the client area's.
-    GrabX11Server(fl_display);
-    window->resize(x + e.left, y + e.top, clientW, clientH);
-    SetFixedWindowHints(fl_display, fl_xid(window));
-    ReleaseX11Server(fl_display);
-    Fl::flush();
-}
-
-TGadget* NewGadget(int gadgetClass, Fl_Widget* widget, TGadget* parent) {
+TGadget* NewGadget(int gadgetClass, NativeWidget* widget, TGadget* parent) {
     auto* gadget = new TGadget;
     gadget->gadgetClass = gadgetClass;
     gadget->impl = new TGadgetImpl;
@@ -89,26 +41,61 @@ TGadget* NewGadget(int gadgetClass, Fl_Widget* widget, TGadget* parent) {
 
 // Every window is titled with a close box and keeps its size.
 TGadget* CreateWindow(const std::string& text, int x, int y, int w, int h) {
-    if (!fl_display) return nullptr;
+    if (!WindowSystemOpen()) return nullptr;
     TGadget* gadget = NewGadget(GADGET_WINDOW, nullptr, nullptr);
-    Fl_Window* window = MakeWindow(text, x, y, w, h, gadget);
-    gadget->impl->widget = window;
-    ShowWithIdentity(window);
-    SetOuterGeometry(window, x, y, w, h);
+    gadget->impl->widget = MakeNativeWindow(text, x, y, w, h, gadget);
     return gadget;
 }
 
-// Where children's (0, 0) lies in FLTK's coordinates, which count from the enclosing window.
+// Where children's (0, 0) lies in the coordinates of the window they are in: a window's, and a
+// canvas's (a window of its own), count from itself.
 void ClientOrigin(TGadget* group, int& x, int& y) {
     x = y = 0;
     if (!group || !group->impl->widget) return;
-    Fl_Widget* widget = group->impl->widget;
-    if (!widget->as_window()) {
-        x = widget->x();
-        y = widget->y();
+    x = group->impl->x + group->impl->clientLeft;
+    y = group->impl->y + group->impl->clientTop;
+}
+
+// The control a gadget class and style are made of; false for a class that has none.
+bool ControlOf(int gadgetClass, int style, NativeControl* kind) {
+    switch (gadgetClass) {
+    case GADGET_BUTTON:
+        *kind = style == BUTTON_RADIO ? NativeControl::kRadioButton : NativeControl::kPushButton;
+        return true;
+    case GADGET_PANEL:
+        *kind = NativeControl::kGroupBox;
+        return true;
+    case GADGET_COMBOBOX:
+        *kind = NativeControl::kComboBox;
+        return true;
+    case GADGET_LABEL:
+        *kind = NativeControl::kLabel;
+        return true;
+    case GADGET_CANVAS:
+        *kind = NativeControl::kCanvas;
+        return true;
+    default:
+        return false;
     }
-    x += group->impl->clientLeft;
-    y += group->impl->clientTop;
+}
+
+void CanvasMakeCurrent(TGraphics* graphics) {
+    MakeNativeCanvasCurrent(static_cast<NativeWidget*>(graphics->native));
+}
+
+// On the screen before the task that waited for it runs.
+void CanvasSwap(TGraphics* graphics) {
+    if (ShowNativeCanvas(static_cast<NativeWidget*>(graphics->native), AwaitingFirstPicture()))
+        FirstPictureShown();
+}
+
+// Lets a canvas gadget's graphics draw into its widget.
+void ConnectCanvasGraphics(TGraphics& graphics, NativeWidget* canvas, int w, int h) {
+    graphics.width = w;
+    graphics.height = h;
+    graphics.native = canvas;
+    graphics.makeCurrent = CanvasMakeCurrent;
+    graphics.swap = CanvasSwap;
 }
 
 void Collect(TGadget* gadget, std::vector<TGadget*>& out) {
@@ -117,20 +104,17 @@ void Collect(TGadget* gadget, std::vector<TGadget*>& out) {
         Collect(child, out);
 }
 
-Fl_Choice* Combo(TGadget* gadget) {
-    return gadget->gadgetClass == GADGET_COMBOBOX ? static_cast<Fl_Choice*>(gadget->impl->widget)
-                                                  : nullptr;
+NativeWidget* Combo(TGadget* gadget) {
+    return gadget->gadgetClass == GADGET_COMBOBOX ? gadget->impl->widget : nullptr;
 }
 
-Fl_Button* Button(TGadget* gadget) {
-    return gadget->gadgetClass == GADGET_BUTTON ? static_cast<Fl_Button*>(gadget->impl->widget)
-                                                : nullptr;
+NativeWidget* Button(TGadget* gadget) {
+    return gadget->gadgetClass == GADGET_BUTTON ? gadget->impl->widget : nullptr;
 }
 
 } // namespace
 
 void StartToolkit() {
-    SetToolkitStyle();
     StartEventSources();
 }
 
@@ -142,10 +126,6 @@ const char* GUIError() {
     return toolkit.error.c_str();
 }
 
-void* GUIConnection() {
-    return fl_display;
-}
-
 TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int x, int y, int w,
                                   int h, TGadget* group, int style) {
     if (gadgetClass == GADGET_DESKTOP) return Desktop();
@@ -153,41 +133,34 @@ TGadget* TGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int 
 
     int originX, originY;
     ClientOrigin(group, originX, originY);
-    Fl_Group::current(nullptr);
     TGadget* gadget = NewGadget(gadgetClass, nullptr, group);
-    Fl_Widget* widget =
-        MakeWidget(gadgetClass, text, originX + x, originY + y, w, h, style, gadget);
+    NativeControl kind;
+    NativeWidget* widget = ControlOf(gadgetClass, style, &kind)
+                               ? MakeNativeControl(group ? group->impl->widget : nullptr, kind,
+                                                   text, originX + x, originY + y, w, h, gadget)
+                               : nullptr;
     if (!widget) {
         gadget->CleanUp();
         return nullptr;
     }
     gadget->impl->widget = widget;
+    if (gadgetClass != GADGET_CANVAS) {
+        gadget->impl->x = originX + x;
+        gadget->impl->y = originY + y;
+    }
     if (gadgetClass == GADGET_PANEL && style == PANEL_GROUP) {
         gadget->impl->clientLeft = gadget->impl->clientRight = gadget->impl->clientBottom =
             kPanelFrameWidth;
         gadget->impl->clientTop = kPanelCaptionHeight;
     }
     if (gadgetClass == GADGET_CANVAS) ConnectCanvasGraphics(gadget->impl->graphics, widget, w, h);
-
-    if (group && group->impl->widget) {
-        auto* parent = group->impl->widget->as_group();
-        if (parent) parent->add(widget);
-        Fl_Window* window = widget->window();
-        if (window && window->shown()) {
-            if (widget->as_window())
-                widget->show();
-            else
-                widget->redraw();
-        }
-    }
     return gadget;
 }
 
 TGadget* Desktop() {
     // Read once each time it is handed out: finding the struts walks the window tree, and a
     // caller asks for the four figures together.
-    toolkit.desktopImpl.workArea =
-        fl_display ? PrimaryWorkArea(fl_display, fl_screen) : DesktopRect{};
+    toolkit.desktopImpl.workArea = WindowSystemOpen() ? PrimaryWorkArea() : DesktopRect{};
     return &toolkit.desktop;
 }
 
@@ -205,36 +178,31 @@ int TGadget::ClientY() {
 
 int TGadget::ClientWidth() {
     if (gadgetClass == GADGET_DESKTOP) return impl->workArea.width;
-    return impl->widget->w() - impl->clientLeft - impl->clientRight;
+    return NativeWidth(impl->widget) - impl->clientLeft - impl->clientRight;
 }
 
 int TGadget::ClientHeight() {
     if (gadgetClass == GADGET_DESKTOP) return impl->workArea.height;
-    return impl->widget->h() - impl->clientTop - impl->clientBottom;
+    return NativeHeight(impl->widget) - impl->clientTop - impl->clientBottom;
 }
 
 // Windows keep their size, so there is nothing to lay out again.
 void TGadget::SetLayout(int, int, int, int) {}
 
 void TGadget::Activate(int command) {
-    Fl_Widget* widget = impl->widget;
+    NativeWidget* widget = impl->widget;
     if (!widget) return;
-    if (command == ACTIVATE_FOCUS) widget->take_focus();
-    if (command == ACTIVATE_REDRAW) widget->redraw();
+    if (command == ACTIVATE_FOCUS) FocusNative(widget);
+    if (command == ACTIVATE_REDRAW) RedrawNative(widget);
 }
 
 void TGadget::SetSelected(int selected) {
-    Fl_Button* button = Button(this);
-    if (!button) return;
-    if (selected && button->type() == FL_RADIO_BUTTON)
-        button->setonly();
-    else
-        button->value(selected ? 1 : 0);
+    if (NativeWidget* button = Button(this)) SetNativeChecked(button, selected != 0);
 }
 
 int TGadget::State() {
-    Fl_Button* button = Button(this);
-    return button && button->value() ? 1 : 0;
+    NativeWidget* button = Button(this);
+    return button && NativeChecked(button) ? 1 : 0;
 }
 
 int TGadget::ItemCount() {
@@ -247,34 +215,25 @@ std::string TGadget::ItemText(int index) {
 }
 
 void TGadget::InsertItem(int index, const std::string& text, const std::string&, int, void*, int) {
-    Fl_Choice* combo = Combo(this);
+    NativeWidget* combo = Combo(this);
     if (!combo) return;
     index = std::clamp(index, 0, ItemCount());
-    int selected = combo->value();
-    // Adding through a placeholder keeps FLTK from reading '/' as a submenu and '_' as a divider.
-    combo->insert(index, "-", 0, nullptr, nullptr, 0);
-    combo->replace(index, LiteralText(text, true).c_str());
+    InsertNativeItem(combo, index, text);
     impl->items.insert(impl->items.begin() + index, text);
-    // FLTK keeps the selection by position; it belongs to the item that was selected.
-    if (selected >= index) selected += 1;
-    if (selected >= 0)
-        combo->value(selected);
-    else
-        combo->value(static_cast<const Fl_Menu_Item*>(nullptr));
 }
 
 void TGadget::SelectItem(int index, int op) {
-    Fl_Choice* combo = Combo(this);
+    NativeWidget* combo = Combo(this);
     if (!combo || index < 0 || index >= ItemCount()) return;
     if (op == 1)
-        combo->value(index);
-    else if (combo->value() == index)
-        combo->value(static_cast<const Fl_Menu_Item*>(nullptr));
+        SelectNativeItem(combo, index);
+    else if (NativeSelectedItem(combo) == index)
+        SelectNativeItem(combo, -1);
 }
 
 int TGadget::SelectedItem() {
-    Fl_Choice* combo = Combo(this);
-    return combo ? combo->value() : -1;
+    NativeWidget* combo = Combo(this);
+    return combo ? NativeSelectedItem(combo) : -1;
 }
 
 void TGadget::CleanUp() {
@@ -292,19 +251,11 @@ void TGadget::CleanUp() {
         auto& siblings = parent->impl->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
-    if (Fl_Widget* widget = impl->widget) {
-        if (Fl_Group* parent = widget->parent()) {
-            parent->remove(widget);
-            parent->redraw();
-        }
-        widget->hide();
-        delete widget; // takes the child widgets with it
-        Fl::flush();
-    }
+    if (impl->widget) FreeNativeWidget(impl->widget); // and the controls in it
     for (TGadget* gadget : gone) {
         delete gadget->impl;
         delete gadget;
     }
     // No picture comes any more from a window that is gone.
-    if (Fl::first_window() == nullptr) RunAwaitedTask();
+    if (!NativeWindowsShown()) RunAwaitedTask();
 }

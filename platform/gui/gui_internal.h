@@ -1,23 +1,25 @@
 #pragma once
 
-// What the GUI layer's files share behind gui.h: a gadget's inner state, the event queue's
-// entry points and the FLTK widgets the gadgets are made of. Not for use outside platform/gui_*.
+// What the GUI layer's files share behind gui.h: a gadget's inner state and the event queue's
+// entry points. Not for use outside platform/gui_*.
 
-#include "desktop_x11.h"
+#include "desktop_rect.h"
 #include "graphics_target.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class Fl_Widget;
-class Fl_Window;
+struct NativeWidget;
 struct TGadget;
 
 struct TGadgetImpl {
-    Fl_Widget* widget = nullptr; // none for the desktop
+    NativeWidget* widget = nullptr; // none for the desktop
     TGadget* parent = nullptr;
     std::vector<TGadget*> children;
+    // In its window's client area; 0, 0 for a window and a canvas, whose children count from
+    // themselves.
+    int x = 0, y = 0;
     // Insets of the client area, to which children's coordinates are relative.
     int clientLeft = 0, clientTop = 0, clientRight = 0, clientBottom = 0;
     std::vector<std::string> items; // combo box
@@ -38,22 +40,6 @@ void FirstPictureShown();
 // Runs the task that waits for the first picture, if one still does, now that the last window
 // has gone without showing one.
 void RunAwaitedTask();
-// The ending signals queue AppTerminate (StartToolkit).
+// The window system's toolkit with its style, its widgets' actions and the ending requests
+// queued as events (StartToolkit).
 void StartEventSources();
-
-// ---- gui_widgets.cpp: FLTK widgets for the gadget classes ----
-
-// Sets the toolkit's text size; before the first widget is made (StartToolkit).
-void SetToolkitStyle();
-// FLTK reads '@' as a symbol and, on buttons and menus (shortcuts), '&' as a shortcut mark;
-// this text shows as it is.
-std::string LiteralText(const std::string& text, bool shortcuts);
-
-// The widget of a child gadget (button, panel, combo box, label, canvas); nullptr for a class
-// that has none. Its actions queue events with the gadget as their source.
-Fl_Widget* MakeWidget(int gadgetClass, const std::string& text, int x, int y, int w, int h,
-                      int style, TGadget* gadget);
-// A top-level window, not shown yet; its close box queues WindowClose.
-Fl_Window* MakeWindow(const std::string& text, int x, int y, int w, int h, TGadget* gadget);
-// Lets a canvas gadget's graphics draw into its widget.
-void ConnectCanvasGraphics(TGraphics& graphics, Fl_Widget* canvas, int w, int h);

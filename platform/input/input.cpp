@@ -1,22 +1,15 @@
-// The window system's side of polled input: the X server's key events by the symbols the
-// keymap gives the keys (read by x11_keys.h, turned into virtual-key codes by key_codes.h), SDL's
-// mouse and window events, all fed into the state (input_state.cpp); and the pointer moved on
-// the display.
-//
-// Keys are read from X rather than from SDL's key events. SDL's scancodes tell the place, and its
-// symbols follow the layout only for characters and for the keysyms SDL knows: with Caps Lock
-// and Escape swapped, SDL 2.26 reports both keys as Escape.
+// The window system's side of polled input: its keys as virtual-key codes, read from the
+// system's messages that SDL hands over (ReadNativeKey, window_system.h), SDL's mouse and window
+// events, all fed into the state (input_state.cpp); and the pointer moved on the display.
 #include "input.h"
 
 #include "display_window.h"
-#include "key_codes.h"
 #include "platform_reset.h"
 #include "system.h"
 #include "window_fit.h"
-#include "x11_keys.h"
+#include "window_system.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 namespace {
 
@@ -28,14 +21,6 @@ struct PointerState {
 PointerState pointer;
 
 const bool resetAdded = AddResetStep([] { pointer = {}; });
-
-void HandleXEvent(const void* xevent) {
-    X11Key x;
-    if (!ReadX11Key(xevent, &x)) return;
-    const KeyReport report = {KeysymCode(x.keysym), KeysymIsCharacter(x.keysym),
-                              UsCodeAtKeycode(x.keycode)};
-    if (const int key = VirtualKey(report)) InputKey(key, x.down);
-}
 
 int Button(Uint8 sdlButton) {
     switch (sdlButton) {
@@ -60,7 +45,8 @@ void PointerAt(int windowX, int windowY) {
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_SYSWMEVENT: {
-        if (e.syswm.msg->subsystem == SDL_SYSWM_X11) HandleXEvent(&e.syswm.msg->msg.x11.event);
+        NativeKey key;
+        if (ReadNativeKey(*e.syswm.msg, &key)) InputKey(key.code, key.down);
         break;
     }
     case SDL_MOUSEMOTION:
@@ -111,7 +97,7 @@ void DropPendingEvents() {
     pointer.heldButtons = 0;
 }
 
-// SDL's video is up: it reports the X server's events, keys among them, only once asked after
+// SDL's video is up: it reports the system's messages, keys among them, only once asked after
 // its start.
 void InstallEventSource() {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

@@ -226,7 +226,7 @@ bool X11FocusElsewhere(void* xDisplay, unsigned long window) {
 // it only where it reaches the screen's edge along its full length (icewm reports 0,0
 // 3200x1080 with its task bar on the primary). So the primary monitor is cut to
 // _NET_WORKAREA and then by every strut that lies on it.
-DesktopRect PrimaryWorkArea(void* xDisplay, int screen) {
+DesktopRect X11PrimaryWorkArea(void* xDisplay, int screen) {
     Display* display = static_cast<Display*>(xDisplay);
     XErrorTrap quiet(display); // windows come and go while we read them
     const DesktopRect screenRect = ScreenRect(display, screen);

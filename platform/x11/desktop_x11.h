@@ -18,7 +18,7 @@ bool X11FocusElsewhere(void* xDisplay, unsigned long window);
 // The primary monitor (XRandR) less what panels and task bars take of it: the manager's
 // _NET_WORKAREA and the struts of the windows that lie on that monitor. Without a window
 // manager, the whole primary monitor; without XRandR monitors, the whole screen.
-DesktopRect PrimaryWorkArea(void* xDisplay, int screen);
+DesktopRect X11PrimaryWorkArea(void* xDisplay, int screen);
 
 // What the manager's frame adds around a window on each side.
 struct FrameExtents {

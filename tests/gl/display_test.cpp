@@ -193,7 +193,7 @@ TEST(Display, AWindowOfNoSizeIsAsLargeAsTheWorkAreaHoldsWithItsFrame) {
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(DisplayWindow(), &info)) << SDL_GetError();
     ::Display* display = info.info.x11.display;
-    const DesktopRect area = PrimaryWorkArea(display, DefaultScreen(display));
+    const DesktopRect area = X11PrimaryWorkArea(display, DefaultScreen(display));
     FrameExtents frame; // none without a window manager
     WaitFrameExtents(
         display, DefaultScreen(display), info.info.x11.window, [] { SDL_Delay(1); }, &frame);
@@ -224,7 +224,7 @@ TEST(DisplayDeathTest, WithoutAnXServerOpeningFailsWithAReason) {
             // SDL's video started again, as the start-up starts it, with no server to find.
             EndVideo();
             unsetenv("DISPLAY");
-            EXPECT_FALSE(StartVideo(nullptr));
+            EXPECT_FALSE(StartVideo());
             const bool opened = TGlobal::Graphics3D(640, 480, 0, 2, 60, -1);
             std::fprintf(stderr, "%s\n", DisplayError());
             std::exit(opened ? 0 : 1);
@@ -279,13 +279,12 @@ std::string FullscreenWithoutRandr() {
     if (server.name.empty()) return "no Xvfb could be started";
     EndVideo();
     setenv("DISPLAY", server.name.c_str(), 1);
-    ::Display* own = XOpenDisplay(nullptr);
     std::string wrong;
     // What the program would print goes to a file, and stderr keeps the test's words.
     std::FILE* said = std::tmpfile();
     const int testStderr = dup(2);
     dup2(fileno(said), 2);
-    if (!StartVideo(own)) wrong += "no video; ";
+    if (!StartVideo()) wrong += "no video; ";
     if (TGlobal::Graphics3D(800, 600, 0, 1, 60, -1)) {
         int x = -1, y = -1, w = 0, h = 0;
         SDL_GetWindowPosition(DisplayWindow(), &x, &y);
@@ -309,7 +308,6 @@ std::string FullscreenWithoutRandr() {
     if (DisplayWidth(after, 0) != 1280 || DisplayHeight(after, 0) != 1024)
         wrong += "the screen changed; ";
     XCloseDisplay(after);
-    XCloseDisplay(own);
     std::fflush(stderr);
     dup2(testStderr, 2);
     std::rewind(said);
