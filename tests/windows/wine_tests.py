@@ -3,7 +3,8 @@
 through XTest (xdotool), checked by the pixels the X server shows, by what Win32 reports of the
 program's windows (gd_list_controls, in the same prefix) and by XRandR's modes (xrandr).
 Run by tools/windows_test.sh on Xorg with the dummy driver and openbox, in a fresh Wine prefix.
-Usage: wine_tests.py TREE (the Windows build's tree: app/gravity-demo.exe, tests/windows/)
+Usage: wine_tests.py BUILD [test names...] (tools/windows_build.sh's folder: gravity-demo/, the
+folder a user runs, and tree/tests/windows/)
 """
 import os
 import re
@@ -19,7 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import make_ico  # noqa: E402  (its PNG reader)
 import xscreen  # noqa: E402
 
-TREE = ""
+BUILD = ""
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 TITLE = re.compile(r"Gravity Demo by Marvolen \[[^\] ]+\]")
 DIALOG_CLASS, VIEW_CLASS = "GravityDemoDialog", "SDL_app"
@@ -65,7 +66,7 @@ def list_windows():
     for _ in range(5):
         try:
             out = subprocess.run(
-                ["wine", os.path.join(TREE, "tests/windows/gd_list_controls.exe")],
+                ["wine", os.path.join(BUILD, "tree/tests/windows/gd_list_controls.exe")],
                 capture_output=True, text=True, timeout=10).stdout
             break
         except subprocess.TimeoutExpired:
@@ -110,7 +111,7 @@ class Program:
         """With console, started by cmd.exe in a console, in a process group of its own."""
         self.folder = tempfile.mkdtemp(prefix="gd-wine-")
         self.out, self.err = (open(os.path.join(self.folder, n), "w+") for n in ("out", "err"))
-        exe = exe or os.path.join(TREE, "app/gravity-demo.exe")
+        exe = exe or os.path.join(BUILD, "gravity-demo/gravity-demo.exe")
         self.console = console
         self.process = subprocess.Popen(["wine", "cmd", "/c", exe] if console else ["wine", exe],
                                         cwd=cwd or self.folder, stdout=self.out,
@@ -461,9 +462,7 @@ class WineTest(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="gd-wine-")
         try:
             home = os.path.join(folder, "Schwerkraft-Übung ✓ 重力")
-            shutil.copytree(os.path.join(TREE, "app"), home,
-                            ignore=shutil.ignore_patterns("CMakeFiles", "*.cmake", "Makefile",
-                                                          "*.a"))
+            shutil.copytree(os.path.join(BUILD, "gravity-demo"), home)
             program = self.start(exe=os.path.join(home, "gravity-demo.exe"), cwd="/")
             # The logo shows: it was found beside the executable.
             dialog = self.dialog(program)
@@ -474,5 +473,5 @@ class WineTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    TREE = os.path.abspath(sys.argv.pop(1))
+    BUILD = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)
