@@ -170,6 +170,13 @@ def press(*keys):
         time.sleep(0.1)
 
 
+def x_window(window):
+    """The X window that Wine shows a top-level window in, found by its title."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                            "^" + re.escape(window.text) + "$"], capture_output=True, text=True)
+    return int(found.stdout.split()[0])
+
+
 def click_control(window, control):
     x, y, w, h = control.rect
     click(window.client[0] + x + w // 2, window.client[1] + y + h // 2)
@@ -200,6 +207,33 @@ def xrandr():
 def current_size():
     _, modes, current = xrandr()
     return next((w, h) for name, w, h, _ in modes if name == current)
+
+
+def read_font():
+    """The program's built-in 8 x 16 font: each glyph's 16 rows, from character 32 on."""
+    with open(os.path.join(ROOT, "platform/draw2d/font8x16.cpp")) as source:
+        return [[int(byte, 16) for byte in re.findall(r"0x([0-9a-f]{2})", line)]
+                for line in source if line.lstrip().startswith("{0x")]
+
+
+FONT = None
+READOUT_SPACING, FIGURE_COLUMN, FIGURE_CHARS = 15, 20, 16  # as the Linux view tests read it
+STAR_FACTOR_LINE, PLANET_FACTOR_LINE = 6, 7
+
+
+def read_readout(screen, view, line, first, chars):
+    """The readout's white text at a line, glyph by glyph; trailing spaces dropped."""
+    global FONT
+    FONT = FONT or read_font()
+    x, y = view.client[0] + first * 8, view.client[1] + line * READOUT_SPACING
+    shot = screen.grab(x, y, chars * 8, 16)
+    text = ""
+    for i in range(chars):
+        lit = [[min(shot.pixel(i * 8 + px, py)) > 160 for px in range(8)] for py in range(16)]
+        misses = [sum(lit[py][px] != bool(glyph[py] & (0x80 >> px))
+                      for py in range(16) for px in range(8)) for glyph in FONT]
+        text += chr(32 + misses.index(min(misses)))
+    return text.rstrip()
 
 
 def is_yellow(p):  # the star's colour, as the Linux view tests tell it
@@ -370,10 +404,8 @@ class WineTest(unittest.TestCase):
         self.assertFalse(self.controls(dialog)["Windowed"].checked)
         self.assertEqual(list_windows()[1], "GravityDemoCanvas")
         # The icon's sizes that Wine hands the window manager, as drawn in the icon files.
-        x_window = int(subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                       re.escape(dialog.text)], capture_output=True,
-                                      text=True).stdout.split()[0])
-        icons = self.screen.icons(x_window)
+        shown_in = x_window(dialog)
+        icons = self.screen.icons(shown_in)
         self.assertIn((16, 16), icons)
         self.assertIn((32, 32), icons)
         for (w, h), argb in icons.items():
@@ -395,10 +427,8 @@ class WineTest(unittest.TestCase):
     def test_close_box_ends_with_status_zero(self):
         program = self.start()
         dialog = self.dialog(program)
-        x_window = int(subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                       re.escape(dialog.text)], capture_output=True,
-                                      text=True).stdout.split()[0])
-        self.screen.close_window(x_window)
+        shown_in = x_window(dialog)
+        self.screen.close_window(shown_in)
         self.assertEqual(program.wait(), 0)
 
     def test_ctrl_c_in_its_console_ends_the_dialog_with_its_list_open(self):
@@ -451,10 +481,48 @@ class WineTest(unittest.TestCase):
         program = self.start()
         view = self.launch(program, windowed=False, by_keys=False, size=(1600, 900))
         self.assertEqual(current_size(), (1600, 900), "no mode switch")
-        x_window = int(subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                       re.escape(view.text)], capture_output=True,
-                                      text=True).stdout.split()[0])
-        self.screen.close_window(x_window)
+        shown_in = x_window(view)
+        self.screen.close_window(shown_in)
+        self.assertEqual(program.wait(), 0)
+        self.assertEqual(xrandr()[2], self.start_mode, "the mode was not given back")
+
+    def test_the_readout_answers_the_keys(self):
+        program = self.start()
+        view = self.launch(program, windowed=True, by_keys=True)
+        figure = lambda line: read_readout(self.screen, view, line, FIGURE_COLUMN, FIGURE_CHARS)
+        self.assertEqual(read_readout(self.screen, view, STAR_FACTOR_LINE, 0, FIGURE_COLUMN),
+                         "Star Mass Factor..:")
+        self.assertEqual(figure(STAR_FACTOR_LINE), "1.00000000")
+        press("F1")
+        self.assertTrue(wait_for(lambda: figure(STAR_FACTOR_LINE) == "10.0000000", 5),
+                        f"F1: {figure(STAR_FACTOR_LINE)}")
+        press("F2")
+        self.assertTrue(wait_for(lambda: figure(PLANET_FACTOR_LINE) == "100000.000", 5),
+                        f"F2: {figure(PLANET_FACTOR_LINE)}")
+        # Up, held, raises the star's factor.
+        xdotool("keydown", "Up")
+        time.sleep(0.5)
+        xdotool("keyup", "Up")
+        self.assertGreater(float(figure(STAR_FACTOR_LINE)), 10)
+        press("Escape")
+        self.assertEqual(program.wait(), 0)
+
+    def test_fullscreen_gives_the_mode_back_while_minimised(self):
+        program = self.start()
+        view = self.launch(program, windowed=False, by_keys=True)
+        self.assertEqual(current_size(), (1280, 720), "no mode switch")
+        shown_in = x_window(view)
+        xdotool("windowminimize", shown_in)
+        self.assertTrue(wait_for(lambda: xrandr()[2] == self.start_mode, 10),
+                        "the mode was not given back while the view is minimised")
+        xdotool("windowactivate", shown_in)
+        self.assertTrue(wait_for(lambda: current_size() == (1280, 720), 10),
+                        "no mode switch on the return")
+        view = wait_for(lambda: (lambda v: v if v and v.client == (0, 0, 1280, 720) else None)(
+            window_of(VIEW_CLASS)), 10)
+        self.assertIsNotNone(view, "the view does not cover the monitor again")
+        self.check_picture(view, "returned.png")
+        press("Escape")
         self.assertEqual(program.wait(), 0)
         self.assertEqual(xrandr()[2], self.start_mode, "the mode was not given back")
 
