@@ -25,6 +25,7 @@ struct FullscreenSwitch {
     SDL_Window* window = nullptr;
     bool hadFocus = false; // since the view opened: a view not focused yet has not been left
     bool away = false;
+    bool minimisedAway = false; // shown minimised since the view was left
 };
 FullscreenSwitch fullscreen;
 
@@ -135,8 +136,13 @@ void FollowFullscreen(SDL_Window* window) {
     const bool minimised = flags & SDL_WINDOW_MINIMIZED;
     const bool focused = (flags & SDL_WINDOW_INPUT_FOCUS) && !minimised;
     if (fullscreen.away) {
-        if (!focused || !Switch(nullptr)) return;
+        // Back once it has the focus, or is shown again after it was minimised: a task bar or a
+        // window manager may restore it before it is given the focus.
+        fullscreen.minimisedAway = fullscreen.minimisedAway || minimised;
+        const bool back = focused || (!minimised && fullscreen.minimisedAway);
+        if (!back || !Switch(nullptr)) return;
         fullscreen.away = false;
+        fullscreen.minimisedAway = false;
         Cover();
         SDL_RaiseWindow(window);
         return;

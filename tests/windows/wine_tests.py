@@ -108,12 +108,14 @@ class Program:
     """gravity-demo.exe started under Wine; stdout and stderr kept in files."""
 
     def __init__(self, exe=None, cwd=None, console=False):
-        """With console, started by cmd.exe in a console, in a process group of its own."""
+        """With console, started from a console (gd_console_run), in a process group of its
+        own."""
         self.folder = tempfile.mkdtemp(prefix="gd-wine-")
         self.out, self.err = (open(os.path.join(self.folder, n), "w+") for n in ("out", "err"))
         exe = exe or os.path.join(BUILD, "gravity-demo/gravity-demo.exe")
         self.console = console
-        self.process = subprocess.Popen(["wine", "cmd", "/c", exe] if console else ["wine", exe],
+        run = os.path.join(BUILD, "tree/tests/windows/gd_console_run.exe")
+        self.process = subprocess.Popen(["wine", run, exe] if console else ["wine", exe],
                                         cwd=cwd or self.folder, stdout=self.out,
                                         stderr=self.err, start_new_session=console)
 
@@ -123,20 +125,11 @@ class Program:
         os.killpg(self.process.pid, signal.SIGINT)
 
     def wait(self, seconds=20):
-        """The exit status; None while it runs. Started from a console, once the program has
-        ended as well as cmd.exe, whose status is the program's."""
+        """The exit status; None while it runs."""
         try:
-            status = self.process.wait(seconds)
+            return self.process.wait(seconds)
         except subprocess.TimeoutExpired:
             return None
-        if self.console and not wait_for(lambda: not self.program_running(), seconds):
-            return None
-        return status
-
-    def program_running(self):
-        out = subprocess.run(["ps", "-o", "comm=", "-s", str(self.process.pid)],
-                             capture_output=True, text=True).stdout
-        return any(name.startswith("gravity-demo") for name in out.split())
 
     def stderr(self):
         self.err.seek(0)
@@ -269,7 +262,11 @@ class WineTest(unittest.TestCase):
         return program
 
     def dialog(self, program):
-        dialog = wait_for(lambda: window_of(DIALOG_CLASS))
+        # Built: its last control, "Cancel", is there.
+        built = lambda d: d if d and any(c.text == "Cancel" for c in d.controls) else None
+        dialog = wait_for(lambda: program.process.poll() is not None or built(
+            window_of(DIALOG_CLASS)))
+        dialog = dialog if dialog is not True else None
         self.assertIsNotNone(dialog, f"no dialog; stderr: {program.stderr()}")
         # Painted: the logo's pixels are on the screen.
         self.assertTrue(wait_for(lambda: self.logo_mismatches(dialog) < 0.01, 15),
@@ -433,14 +430,14 @@ class WineTest(unittest.TestCase):
 
     def test_ctrl_c_in_its_console_ends_the_dialog_with_its_list_open(self):
         # Started from the desktop it has no console, so nothing sends it a Ctrl+C, on Windows
-        # as under Wine; started from a console it joins it.
+        # as under Wine; started from a console it joins it, as from cmd.exe.
         program = self.start(console=True)
         dialog = self.dialog(program)
         click_control(dialog, self.controls(dialog)["ComboBox"])
         self.assertTrue(wait_for(lambda: self.controls(window_of(DIALOG_CLASS))[
             "ComboBox"].dropped, 5), "the list did not drop down")
         program.ctrl_c()
-        self.assertEqual(program.wait(10), 0)  # cmd.exe's status is the program's
+        self.assertEqual(program.wait(10), 0)
         self.assertIsNone(window_of(DIALOG_CLASS, shown=False))
 
     def test_ctrl_c_in_its_console_ends_the_view_and_gives_the_mode_back(self):
