@@ -6,7 +6,8 @@
 // the function keys wherever they are. Also as on Windows, the digit row gives its digits whatever
 // characters the layout puts there (AZERTY's & é " ...), and a key of the main block whose symbol
 // has no code of its own (ü, é, a Cyrillic letter, a dead key) takes that of the US character at
-// its place. Reading the symbols and places is the window system's (x11_keys.h for X).
+// its place. Reading the symbols and places is x11_keys.h's; ReadNativeKey (window_system.h)
+// puts the two together.
 
 struct KeyReport {
     int symbolCode; // the code of the key's symbol without Shift, 0 if that symbol has none

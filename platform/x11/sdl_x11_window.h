@@ -1,7 +1,7 @@
 #pragma once
 
-// The X connection and window behind an SDL window, for the display's calls into the x11 group.
-// Private to the display group.
+// The X connection and window behind an SDL window, for the X11 back end's calls about the 3D
+// view's window. Private to platform/x11.
 
 struct SDL_Window;
 

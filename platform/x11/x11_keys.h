@@ -1,9 +1,9 @@
 #pragma once
 
-// The X server's key events in the terms of the input's key codes: a key event read from the
+// The X server's key events in the terms of the key codes (key_codes.h): a key event read from the
 // X event that SDL hands over, the virtual-key code of a keysym, whether it is a character, and
 // the code of the US character at an X keycode's place. How those make a key's code is the
-// input's (key_codes.h).
+// back end's (key_codes.h, ReadNativeKey).
 
 struct X11Key {
     bool down;
