@@ -1,6 +1,7 @@
 """The X server's screen and windows as the Wine tests see them, through libX11 itself (ctypes):
-pixels read back with XGetImage, a window's client rectangle on the root, and PNG files of what
-was read, for a failing test's record. Input goes through xdotool, which sends it with XTest."""
+pixels read back with XGetImage, a window's 32-bit properties (the icon that Wine hands the
+window manager), the close box's request to the window manager, and PNG
+files of what was read, for a failing test's record. It sends no input."""
 import ctypes
 import ctypes.util
 import struct
@@ -14,11 +15,6 @@ _x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 _x11.XGetImage.restype = ctypes.c_void_p
 _x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-_x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
-_x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
-                                       ctypes.c_int, ctypes.c_int, ctypes.c_void_p,
-                                       ctypes.c_void_p, ctypes.c_void_p]
-_x11.XDestroyImage = None  # a macro in Xlib.h: the image's own function is called instead
 _x11.XFree.argtypes = [ctypes.c_void_p]
 _x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _x11.XInternAtom.restype = ctypes.c_ulong
@@ -72,12 +68,6 @@ class Picture:
         i = (y * self.width + x) * 3
         return tuple(self.rgb[i:i + 3])
 
-    def count(self, test, box=None):
-        """How many pixels in box (x, y, w, h; the whole picture by default) pass test."""
-        x0, y0, w, h = box or (0, 0, self.width, self.height)
-        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
-                   if test(self.pixel(x, y)))
-
     def save_png(self, path):
         rows = b"".join(b"\0" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3]
                         for y in range(self.height))
@@ -122,19 +112,6 @@ class Screen:
             rgb[row * width * 3 + 2:(row + 1) * width * 3:3] = line[0::4]
         image.destroy_image(pointer)
         return Picture(width, height, bytes(rgb))
-
-    def client_rect(self, window):
-        """The window's own area (x, y, width, height) on the root: no frame of the manager."""
-        root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
-        width, height, border, depth = (ctypes.c_uint() for _ in range(4))
-        if not _x11.XGetGeometry(self.display, window, ctypes.byref(root), ctypes.byref(x),
-                                 ctypes.byref(y), ctypes.byref(width), ctypes.byref(height),
-                                 ctypes.byref(border), ctypes.byref(depth)):
-            return None
-        rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
-        _x11.XTranslateCoordinates(self.display, window, self.root, 0, 0, ctypes.byref(rx),
-                                   ctypes.byref(ry), ctypes.byref(child))
-        return rx.value, ry.value, width.value, height.value
 
     def _atom(self, name):
         return _x11.XInternAtom(self.display, name.encode(), 0)
