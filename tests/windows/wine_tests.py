@@ -158,8 +158,11 @@ def click(x, y):
 
 
 def press(*keys):
+    """Each key pressed and let go as a person does, by its X keysym's name."""
     for key in keys:
-        xdotool("key", key)
+        xdotool("keydown", key)
+        time.sleep(0.05)
+        xdotool("keyup", key)
         time.sleep(0.1)
 
 
@@ -343,6 +346,20 @@ class WineTest(unittest.TestCase):
         self.assertGreater(tinted, visible / 10, "too little of the picture shows the grid")
         self.assertGreater(lines, 1000 / step ** 2, "no grid lines")
 
+    def check_icon(self, window):
+        """The icon's sizes that Wine hands the window manager, as drawn in the icon files."""
+        icons = self.screen.icons(x_window(window))
+        self.assertIn((16, 16), icons)
+        self.assertIn((32, 32), icons)
+        for (w, h), argb in icons.items():
+            _, _, rows, _ = make_ico.read_png(os.path.join(ROOT, f"icon/icon-{w}.png"))
+            want = [(a << 24 | r << 16 | g << 8 | b) for row in rows
+                    for r, g, b, a in zip(row[0::4], row[1::4], row[2::4], row[3::4])]
+            close = sum(1 for got, exp in zip(argb, want)
+                        if all(abs((got >> s & 255) - (exp >> s & 255)) <= 2 for s in
+                               (0, 8, 16, 24)) or (got >> 24 == 0 and exp >> 24 == 0))
+            self.assertGreater(close, 0.95 * w * h, f"the {w}x{h} icon is not the icon's")
+
     def expected_items(self):
         """The primary's sizes at 60 Hz (as Windows rounds a rate) of 720 lines or more, widest
         first, then highest, each once."""
@@ -400,26 +417,21 @@ class WineTest(unittest.TestCase):
         self.assertTrue(self.controls(dialog)["Fullscreen"].checked)
         self.assertFalse(self.controls(dialog)["Windowed"].checked)
         self.assertEqual(list_windows()[1], "GravityDemoCanvas")
-        # The icon's sizes that Wine hands the window manager, as drawn in the icon files.
-        shown_in = x_window(dialog)
-        icons = self.screen.icons(shown_in)
-        self.assertIn((16, 16), icons)
-        self.assertIn((32, 32), icons)
-        for (w, h), argb in icons.items():
-            _, _, rows, _ = make_ico.read_png(os.path.join(ROOT, f"icon/icon-{w}.png"))
-            want = [(a << 24 | r << 16 | g << 8 | b) for row in rows
-                    for r, g, b, a in zip(row[0::4], row[1::4], row[2::4], row[3::4])]
-            close = sum(1 for got, exp in zip(argb, want)
-                        if all(abs((got >> s & 255) - (exp >> s & 255)) <= 2 for s in
-                               (0, 8, 16, 24)) or (got >> 24 == 0 and exp >> 24 == 0))
-            self.assertGreater(close, 0.95 * w * h, f"the {w}x{h} icon is not the icon's")
+        self.check_icon(dialog)
 
     def test_cancel_ends_with_status_zero(self):
-        program = self.start()
-        dialog = self.dialog(program)
-        click_control(dialog, self.controls(dialog)["Cancel"])
-        self.assertEqual(program.wait(), 0)
-        self.assertEqual(program.stderr(), "")
+        for how in ("click", "space", "Return"):
+            with self.subTest(how=how):
+                program = self.start()
+                dialog = self.dialog(program)
+                if how == "click":
+                    click_control(dialog, self.controls(dialog)["Cancel"])
+                else:
+                    # From the canvas: the list, the radio buttons, "Launch Demo", "Cancel".
+                    press("Tab", "Tab", "Tab", "Tab", how)
+                self.assertEqual(program.wait(), 0)
+                self.assertEqual(program.stderr(), "")
+                self.assertIsNone(window_of(VIEW_CLASS, shown=False), "a view opened")
 
     def test_close_box_ends_with_status_zero(self):
         program = self.start()
@@ -454,6 +466,7 @@ class WineTest(unittest.TestCase):
         self.assertRegex(view.text, TITLE)
         self.assertEqual(view.client[2:], (1280, 720))
         self.assertTrue(view.style & WS_CAPTION, "windowed without a title bar")
+        self.check_icon(view)
         # Its frame centred on the work area.
         width, height = current_size()
         self.assertEqual(view.frame[:2], ((width - view.frame[2]) // 2,
