@@ -10,6 +10,7 @@
 #include "win32_text.h"
 #include "win32_window.h"
 
+#include <mmsystem.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -42,6 +43,7 @@ constexpr wchar_t kCanvasClass[] = L"GravityDemoCanvas";
 constexpr int kDropDownListHeight = 200;
 // Controls' ids start above the ids a dialog's keys send (IDOK, IDCANCEL, ...).
 constexpr int kFirstControlId = 1000;
+constexpr UINT kTimerResolutionMs = 1;
 
 // The toolkit's widgets and timers, for the process.
 struct Toolkit {
@@ -390,6 +392,9 @@ NativeTimer* StartNativeTimer(int periodMs, void (*tick)(void* data), void* data
         delete timer;
         return nullptr;
     }
+    // Windows' timers tick on its clock's 15.6 ms by default: a 16 ms timer would tick every
+    // 31 ms. A millisecond clock while a timer runs keeps 60 Hz.
+    timeBeginPeriod(kTimerResolutionMs);
     toolkit.timers[timer->id] = timer;
     return timer;
 }
@@ -397,6 +402,7 @@ NativeTimer* StartNativeTimer(int periodMs, void (*tick)(void* data), void* data
 void StopNativeTimer(NativeTimer* timer) {
     if (!timer) return;
     KillTimer(nullptr, timer->id);
+    timeEndPeriod(kTimerResolutionMs);
     toolkit.timers.erase(timer->id);
     delete timer;
 }
