@@ -3,8 +3,9 @@
 # as the program ships (with a run under valgrind's memcheck), and in build-asan/ under
 # AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails. Then cross-builds the
 # part that needs no display for Windows and runs its tests under Wine, builds the Windows
-# libraries from Debian's sources (cached in build-windows-release/) and runs a probe of them
-# under Wine on an X server, and fuzzes the PNG decoder for a minute. The tests start X servers
+# program with its libraries from Debian's sources (cached in build-windows-release/), runs a
+# probe of the libraries and the program's own tests under Wine on an X server, and fuzzes the
+# PNG decoder for a minute. The tests start X servers
 # of their own; they never use the desktop's display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,10 +28,12 @@ start=$SECONDS
 "$root/tools/windows_check.sh" "$root/build-windows" || failed+=(windows)
 echo "test.sh: the Windows cross-build and its tests under Wine took $((SECONDS - start)) s"
 start=$SECONDS
-{ "$root/tools/windows_build.sh" "$root/build-windows-release" &&
-    "$root/tools/windows_probe.sh" "$root/build-windows-release"; } || failed+=(windows-build)
-echo "test.sh: the Windows build with its libraries and the probe under Wine took" \
-    "$((SECONDS - start)) s"
+"$root/tools/windows_build.sh" "$root/build-windows-release" || failed+=(windows-build)
+echo "test.sh: the Windows build with its libraries took $((SECONDS - start)) s"
+start=$SECONDS
+{ "$root/tools/windows_probe.sh" "$root/build-windows-release" &&
+    "$root/tools/windows_test.sh" "$root/build-windows-release"; } || failed+=(windows-wine)
+echo "test.sh: the Windows program's tests under Wine took $((SECONDS - start)) s"
 "$root/tools/fuzz.sh" 60 || failed+=(fuzz)
 
 if [ ${#failed[@]} -gt 0 ]; then

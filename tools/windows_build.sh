@@ -1,9 +1,9 @@
 #!/bin/bash
-# Builds the program's Windows libraries and its tree for 64-bit Windows with mingw-w64: zlib,
-# libpng and SDL2 from Debian's source packages, as static libraries, once, into a cache that
-# later runs reuse; then the tree against them. Today the tree builds for Windows only its part
-# that needs no display, with gd_sdl_probe (tests/windows/) beside it, which proves the
-# libraries link into one executable that imports only Windows' own DLLs.
+# Builds the program for 64-bit Windows with mingw-w64: zlib, libpng and SDL2 from Debian's
+# source packages, as static libraries, once, into a cache that later runs reuse; then the tree
+# against them: gravity-demo.exe, which imports only Windows' own DLLs, and the programs that the
+# Wine tests run (tests/windows/); last the folder a user runs, gravity-demo/: the executable
+# without its debug information and the logo folder beside it.
 # Usage: tools/windows_build.sh [build folder, build-windows-release by default]
 # GD_WINDOWS_CACHE names the libraries' cache (default: deps/ in the build folder). The sources
 # come through an apt source list and state of the cache's own, made from the machine's Debian
@@ -119,13 +119,25 @@ build_library() { # stamp name, build function
 
 build_tree() {
     cmake -S "$root" -B "$dir/tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_HEADLESS_ONLY=ON -DBUILD_TESTING=OFF \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_HEADLESS_ONLY=OFF -DBUILD_TESTING=OFF \
         -DGD_WINDOWS_DEPS="$prefix"
     cmake --build "$dir/tree" -j "$jobs"
 }
 
+# What a user on Windows runs: the executable without its debug information, its logo beside it.
+package() {
+    local out=$dir/gravity-demo
+    rm -rf "$out"
+    mkdir -p "$out"
+    $host-strip -o "$out/gravity-demo.exe" "$dir/tree/app/gravity-demo.exe"
+    cp -r "$root/logo" "$out/logo"
+    echo "windows_build: $out/gravity-demo.exe is $(stat -c %s "$out/gravity-demo.exe") bytes"
+}
+
 # Every DLL the Windows executables import must be one of Windows' own.
-executables=("$dir/tree/tests/windows/gd_sdl_probe.exe")
+executables=("$dir/tree/app/gravity-demo.exe" "$dir/tree/tests/windows/gd_sdl_probe.exe"
+             "$dir/tree/tests/windows/gd_list_controls.exe"
+             "$dir/tree/tests/windows/gd_console_run.exe")
 windows_dlls='^(kernel32|user32|gdi32|winmm|imm32|ole32|oleaut32|version|advapi32|setupapi|shell32|opengl32|msvcrt)\.dll$'
 check_imports() {
     local exe dll bad=0
@@ -147,5 +159,6 @@ step libpng build_library libpng1.6 build_libpng
 step SDL2 build_library libsdl2 build_sdl2
 step tree build_tree
 step imports check_imports
+step package package
 echo "windows_build: the steps' times:"
 printf '  %s\n' "${timings[@]}"
