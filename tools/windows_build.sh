@@ -137,7 +137,8 @@ package() {
 # Every DLL the Windows executables import must be one of Windows' own.
 executables=("$dir/tree/app/gravity-demo.exe" "$dir/tree/tests/windows/gd_sdl_probe.exe"
              "$dir/tree/tests/windows/gd_list_controls.exe"
-             "$dir/tree/tests/windows/gd_console_run.exe")
+             "$dir/tree/tests/windows/gd_console_run.exe"
+             "$dir/tree/tests/windows/gd_clock_check.exe")
 windows_dlls='^(kernel32|user32|gdi32|winmm|imm32|ole32|oleaut32|version|advapi32|setupapi|shell32|opengl32|msvcrt)\.dll$'
 check_imports() {
     local exe dll bad=0

@@ -24,4 +24,8 @@ long long EndingRequestWaitable();
 // console is attached.
 void ShowErrorLine(const std::string& line);
 unsigned MonotonicMilliseconds();
+// Seconds on the same clock, and a sleep until a time of it that returns then or a little later,
+// never sooner: the flip's pacing runs on them.
+double MonotonicSeconds();
+void SleepUntil(double seconds);
 [[noreturn]] void EndProcessNow(int status);

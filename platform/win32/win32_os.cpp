@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <mmsystem.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,6 +48,24 @@ bool StderrIsRead() {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
     const DWORD type = GetFileType(handle);
     return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
+}
+
+// The system's timer tick while the pacing sleeps, in milliseconds.
+constexpr UINT kSleepResolutionMs = 1;
+
+long long PerformanceFrequency() {
+    static const long long frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f.QuadPart;
+    }();
+    return frequency;
+}
+
+long long PerformanceCount() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
 }
 
 } // namespace
@@ -105,16 +126,23 @@ void ShowErrorLine(const std::string& line) {
 }
 
 unsigned MonotonicMilliseconds() {
-    static const LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    const long long whole = now.QuadPart / frequency.QuadPart;
-    const long long part = now.QuadPart % frequency.QuadPart;
-    return unsigned(whole * 1000 + part * 1000 / frequency.QuadPart);
+    const long long now = PerformanceCount(), frequency = PerformanceFrequency();
+    return unsigned(now / frequency * 1000 + now % frequency * 1000 / frequency);
+}
+
+double MonotonicSeconds() {
+    const long long now = PerformanceCount(), frequency = PerformanceFrequency();
+    return double(now / frequency) + double(now % frequency) / double(frequency);
+}
+
+// Sleep() counts in the system's timer ticks, 15.6 ms unless a program asks for finer ones, and
+// a frame is 16.7 ms: the finer ticks are asked for around each sleep, which wakes within a
+// millisecond or two of its time.
+void SleepUntil(double seconds) {
+    timeBeginPeriod(kSleepResolutionMs);
+    for (double now = MonotonicSeconds(); now < seconds; now = MonotonicSeconds())
+        Sleep(DWORD(std::ceil((seconds - now) * 1000)));
+    timeEndPeriod(kSleepResolutionMs);
 }
 
 void EndProcessNow(int status) {

@@ -100,6 +100,21 @@ unsigned MonotonicMilliseconds() {
     return unsigned(now.tv_sec) * 1000u + unsigned(now.tv_nsec / 1000000);
 }
 
+double MonotonicSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void SleepUntil(double seconds) {
+    timespec t;
+    t.tv_sec = time_t(seconds);
+    t.tv_nsec = long((seconds - double(t.tv_sec)) * 1e9);
+    if (t.tv_nsec > 999999999) t.tv_nsec = 999999999;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
 void EndProcessNow(int status) {
     std::exit(status);
 }

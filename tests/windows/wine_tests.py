@@ -141,6 +141,8 @@ class Program:
                 os.killpg(self.process.pid, signal.SIGKILL)
             self.process.kill()
             self.process.wait()
+        self.out.close()
+        self.err.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -367,6 +369,13 @@ class WineTest(unittest.TestCase):
         sizes = {(w, h) for _, w, h, rates in modes if h >= 720 and any(round(r) == 60
                                                                           for r in rates)}
         return [f"{w}x{h} (32bit, 60Hz)" for w, h in sorted(sizes, key=lambda s: (-s[0], -s[1]))]
+
+    # The frames' pacing sleeps on the process's clock: a sleep that came back early would let
+    # the view run unpaced where the driver takes the swap interval but does not wait (Wine).
+    def test_the_pacing_clock_never_wakes_early(self):
+        check = subprocess.run(["wine", os.path.join(BUILD, "tree/tests/windows/gd_clock_check.exe")],
+                               capture_output=True, text=True, timeout=60)
+        self.assertEqual(check.returncode, 0, check.stdout)
 
     # The dialog: its window, controls, texts, list and logo.
     def test_dialog(self):
