@@ -30,7 +30,7 @@ test_packages=(
 # Building for Windows and running it under Wine (tools/windows_build.sh): the cross-compiler,
 # and dpkg-dev, whose dpkg-source unpacks the libraries' Debian source packages.
 windows_packages=(
-    cmake make g++-mingw-w64-x86-64 wine wine64 dpkg-dev
+    cmake make g++-mingw-w64-x86-64 wine wine64 dpkg-dev zip unzip wixl msitools icoutils
 )
 
 # Installs those of the given packages that are not installed yet; the package lists are
