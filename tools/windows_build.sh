@@ -149,3 +149,4 @@ step tree build_tree
 step imports check_imports
 echo "windows_build: the steps' times:"
 printf '  %s\n' "${timings[@]}"
+"$root/tools/windows_package.sh" "$dir"
