@@ -4,7 +4,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails. Then cross-builds the
 # part that needs no display for Windows and runs its tests under Wine, builds the Windows
 # libraries from Debian's sources (cached in build-windows-release/) and runs a probe of them
-# under Wine on an X server, and fuzzes the PNG decoder for a minute. The tests start X servers
+# under Wine on an X server, tests the Windows zip and installer under Wine, and fuzzes the PNG decoder for a minute. The tests start X servers
 # of their own; they never use the desktop's display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +31,9 @@ start=$SECONDS
     "$root/tools/windows_probe.sh" "$root/build-windows-release"; } || failed+=(windows-build)
 echo "test.sh: the Windows build with its libraries and the probe under Wine took" \
     "$((SECONDS - start)) s"
+start=$SECONDS
+"$root/tests/windows/release_test.sh" "$root/build-windows-release" || failed+=(windows-release)
+echo "test.sh: the Windows zip and installer under Wine took $((SECONDS - start)) s"
 "$root/tools/fuzz.sh" 60 || failed+=(fuzz)
 
 if [ ${#failed[@]} -gt 0 ]; then
