@@ -196,6 +196,9 @@ g++ -std=c++20 -O2 -Wall -Wextra -o "$checker" "$root/tests/windows/window_shows
 
 # Runs the rest on the X server, where the programs show their windows.
 export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
+# Wine's installer also puts the shortcut's menu entry and icons into the desktop's folders:
+# those of this run, not the user's.
+export XDG_DATA_HOME=$work/share XDG_CONFIG_HOME=$work/config
 DISPLAY='' wineboot --init >/dev/null 2>&1 || true
 DISPLAY='' wineserver --wait || true
 export work checker program msi next_msi
