@@ -31,7 +31,7 @@ test_packages=(
 # dpkg-dev, whose dpkg-source unpacks the libraries' Debian source packages, and Python, which
 # makes the icon file of the executable's resources (tools/make_ico.py).
 windows_packages=(
-    cmake make g++-mingw-w64-x86-64 wine wine64 dpkg-dev python3
+    cmake make g++-mingw-w64-x86-64 wine wine64 dpkg-dev python3 zip unzip wixl msitools
 )
 
 # Installs those of the given packages that are not installed yet; the package lists are

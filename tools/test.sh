@@ -4,9 +4,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails. Then cross-builds the
 # part that needs no display for Windows and runs its tests under Wine, builds the Windows
 # program with its libraries from Debian's sources (cached in build-windows-release/), runs a
-# probe of the libraries and the program's own tests under Wine on an X server, and fuzzes the
-# PNG decoder for a minute. The tests start X servers
-# of their own; they never use the desktop's display.
+# probe of the libraries and the program's own tests under Wine on an X server, tests the
+# Windows zip and installer under Wine, and fuzzes the PNG decoder for a minute. The tests start
+# X servers of their own; they never use the desktop's display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/packages.sh"
@@ -34,6 +34,9 @@ start=$SECONDS
 { "$root/tools/windows_probe.sh" "$root/build-windows-release" &&
     "$root/tools/windows_test.sh" "$root/build-windows-release"; } || failed+=(windows-wine)
 echo "test.sh: the Windows program's tests under Wine took $((SECONDS - start)) s"
+start=$SECONDS
+"$root/tests/windows/release_test.sh" "$root/build-windows-release" || failed+=(windows-release)
+echo "test.sh: the Windows zip and installer under Wine took $((SECONDS - start)) s"
 "$root/tools/fuzz.sh" 60 || failed+=(fuzz)
 
 if [ ${#failed[@]} -gt 0 ]; then

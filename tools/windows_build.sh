@@ -124,16 +124,6 @@ build_tree() {
     cmake --build "$dir/tree" -j "$jobs"
 }
 
-# What a user on Windows runs: the executable without its debug information, its logo beside it.
-package() {
-    local out=$dir/gravity-demo
-    rm -rf "$out"
-    mkdir -p "$out"
-    $host-strip -o "$out/gravity-demo.exe" "$dir/tree/app/gravity-demo.exe"
-    cp -r "$root/logo" "$out/logo"
-    echo "windows_build: $out/gravity-demo.exe is $(stat -c %s "$out/gravity-demo.exe") bytes"
-}
-
 # Every DLL the Windows executables import must be one of Windows' own.
 executables=("$dir/tree/app/gravity-demo.exe" "$dir/tree/tests/windows/gd_sdl_probe.exe"
              "$dir/tree/tests/windows/gd_list_controls.exe"
@@ -160,6 +150,6 @@ step libpng build_library libpng1.6 build_libpng
 step SDL2 build_library libsdl2 build_sdl2
 step tree build_tree
 step imports check_imports
-step package package
+step package "$root/tools/windows_package.sh" "$dir"
 echo "windows_build: the steps' times:"
 printf '  %s\n' "${timings[@]}"

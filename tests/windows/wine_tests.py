@@ -6,6 +6,7 @@ Run by tools/windows_test.sh on Xorg with the dummy driver and openbox, in a fre
 Usage: wine_tests.py BUILD [test names...] (tools/windows_build.sh's folder: gravity-demo/, the
 folder a user runs, and tree/tests/windows/)
 """
+import glob
 import os
 import re
 import shutil
@@ -104,6 +105,11 @@ def window_of(kind, shown=True):
     return None
 
 
+def shipped_folder():
+    """The folder the zip holds, as tools/windows_package.sh made it: what a user runs."""
+    return glob.glob(os.path.join(BUILD, "release/gravity-demo-*/"))[0]
+
+
 class Program:
     """gravity-demo.exe started under Wine; stdout and stderr kept in files."""
 
@@ -112,7 +118,7 @@ class Program:
         own."""
         self.folder = tempfile.mkdtemp(prefix="gd-wine-")
         self.out, self.err = (open(os.path.join(self.folder, n), "w+") for n in ("out", "err"))
-        exe = exe or os.path.join(BUILD, "gravity-demo/gravity-demo.exe")
+        exe = exe or os.path.join(shipped_folder(), "gravity-demo.exe")
         self.console = console
         run = os.path.join(BUILD, "tree/tests/windows/gd_console_run.exe")
         self.process = subprocess.Popen(["wine", run, exe] if console else ["wine", exe],
@@ -549,7 +555,7 @@ class WineTest(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="gd-wine-")
         try:
             home = os.path.join(folder, "Schwerkraft-Übung ✓ 重力")
-            shutil.copytree(os.path.join(BUILD, "gravity-demo"), home)
+            shutil.copytree(shipped_folder(), home)
             program = self.start(exe=os.path.join(home, "gravity-demo.exe"), cwd="/")
             # The logo shows: it was found beside the executable.
             dialog = self.dialog(program)
