@@ -40,12 +40,28 @@ licence() { # title, Debian source package, file in its source
     sed 's/[ \t]*$//' "$(source_of "$2")/$3"
 }
 
+# mingw-w64's POSIX threads, which the compiler's C++ runtime links in: their two notices, as
+# Debian's copyright file of the mingw-w64 headers gives them.
+winpthreads_licence() {
+    local copyright=/usr/share/doc/mingw-w64-x86-64-dev/copyright
+    local heading="winpthreads (mingw-w64, Debian package mingw-w64-x86-64-dev, version $(
+        dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev))"
+    printf '\n\n%s\n%s\n\n' "$heading" "$(sed 's/./-/g' <<<"$heading")"
+    # The stanzas of the library and its headers, each with its licence's text.
+    awk '/^Files: mingw-w64-libraries\/winpthreads\/(\*|include\/pthread\.h)$/ { show = 1 }
+         /^$/ { if (show) print ""; show = 0 }
+         show' "$copyright"
+    # The expat licence's own paragraph: the one that begins with its name.
+    awk -v RS= '/^License: expat\n/ { print; exit }' "$copyright" | sed 's/^ \.$//; s/^ //'
+}
+
 make_readme() {
     sed -e "s/@VERSION@/$version/g" -e "s/@RELEASE_DAY@/$release_day/g" \
         "$root/packaging/windows/README.txt.in"
     licence SDL2 libsdl2 LICENSE.txt
     licence libpng libpng1.6 LICENSE
     licence zlib zlib LICENSE
+    winpthreads_licence
     printf '\n\nThe built-in font\n-----------------\n\n'
     cat "$root/platform/draw2d/FONT-LICENSE.txt"
 }

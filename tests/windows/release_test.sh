@@ -177,9 +177,10 @@ check "README.txt has CRLF line ends" crlf_only "$unpacked/$folder/README.txt"
 check "LICENSE.txt has CRLF line ends" crlf_only "$unpacked/$folder/LICENSE.txt"
 licences() {
     grep -q "Sam Lantinga" "$1" && grep -q "PNG Reference Library License" "$1" &&
-        grep -q "Jean-loup Gailly" "$1" && grep -q "Gravity Demo $version ($release_day)" "$1"
+        grep -q "Jean-loup Gailly" "$1" && grep -q "Lockless Inc" "$1" &&
+        grep -q "Gravity Demo $version ($release_day)" "$1"
 }
-check "README.txt names the version and carries SDL2's, libpng's and zlib's licences" \
+check "README.txt names the version and carries SDL2's, libpng's, zlib's and winpthreads' licences" \
     licences "$unpacked/$folder/README.txt"
 # The version resource's strings, UTF-16 as Windows keeps them: each name, then its value.
 resource_value() { strings -el "$program" | grep -A1 -x "$1" | tail -n 1; }
