@@ -30,6 +30,8 @@ bool WindowSystemOpen();
 // The SDL hints its video needs on this system, set before SDL starts its video: the driver,
 // which extensions SDL may use, the windows' class.
 void PrepareSdlVideo();
+// The one line of a failed start of SDL's video, with SDL's reason, in this system's words.
+std::string VideoStartError(const std::string& reason);
 
 // ---- monitors and modes -------------------------------------------------------------------------
 

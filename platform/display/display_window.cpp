@@ -119,7 +119,7 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the ending signals are ours
     PrepareSdlVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        video.error = std::string("cannot open the X display (") + SDL_GetError() + ")";
+        video.error = VideoStartError(SDL_GetError());
         return false;
     }
     video.error.clear();

@@ -54,6 +54,10 @@ void PrepareSdlVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 }
 
+std::string VideoStartError(const std::string& reason) {
+    return "cannot open the display (" + reason + ")";
+}
+
 void PlaceWindowFrame(SDL_Window* window, const DesktopRect& workArea, bool fill) {
     const HWND handle = SdlWindowHandle(window);
     if (!handle || workArea.width <= 0 || workArea.height <= 0) return;

@@ -35,6 +35,10 @@ void PrepareSdlVideo() {
     if (!same) CloseX11Display(asked);
 }
 
+std::string VideoStartError(const std::string& reason) {
+    return "cannot open the X display (" + reason + ")";
+}
+
 // On the toolkit's connection, or one of its own before the toolkit has one.
 NativeModes ReadPrimaryModes() {
     const X11ModeList read = ReadX11Modes(ToolkitDisplay());
