@@ -551,6 +551,34 @@ class WineTest(unittest.TestCase):
         self.assertEqual(program.wait(), 0)
         self.assertEqual(xrandr()[2], self.start_mode, "the mode was not given back")
 
+    def test_fullscreen_gives_the_mode_back_while_another_window_has_the_focus(self):
+        program = self.start()
+        view = self.launch(program, windowed=False, by_keys=True)
+        self.assertEqual(current_size(), (1280, 720), "no mode switch")
+        shown_in = x_window(view)
+        # Another program's window, as Alt+Tab would bring it up.
+        other = subprocess.Popen(["xmessage", "-name", "gd-other", "another program"])
+        try:
+            found = wait_for(lambda: subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--classname", "gd-other"],
+                capture_output=True, text=True).stdout.split(), 10)
+            self.assertTrue(found, "the other window did not show")
+            xdotool("windowactivate", found[0])
+            self.assertTrue(wait_for(lambda: xrandr()[2] == self.start_mode, 10),
+                            "the mode was not given back while another window has the focus")
+            iconic = lambda: "Iconic" in subprocess.run(
+                ["xprop", "-id", str(shown_in), "WM_STATE"], capture_output=True, text=True).stdout
+            self.assertTrue(wait_for(iconic, 10), "the view did not minimise itself")
+            xdotool("windowactivate", shown_in)
+            self.assertTrue(wait_for(lambda: current_size() == (1280, 720), 10),
+                            "no mode switch on the return")
+        finally:
+            other.kill()
+            other.wait()
+        press("Escape")
+        self.assertEqual(program.wait(), 0)
+        self.assertEqual(xrandr()[2], self.start_mode, "the mode was not given back")
+
     def test_started_from_another_folder_in_a_folder_named_in_unicode(self):
         folder = tempfile.mkdtemp(prefix="gd-wine-")
         try:
