@@ -4,7 +4,7 @@
 #   gravity-demo.6(.gz)      the manual page, with the version and the newest entry's date
 #   copyright                the Debian copyright file, with the licence texts from LICENSE
 #                            and platform/draw2d/FONT-LICENSE.txt
-#   package_time.cmake       read by cpack: the newest entry's day as the time of every file in
+#   package_time.cmake       read by cpack: the newest entry's time as the time of every file in
 #                            the package, unless SOURCE_DATE_EPOCH says otherwise
 # and fails when the newest changelog entry is not the project's version, so the package, the
 # changelog, the manual page and the metainfo cannot disagree about it.
@@ -20,8 +20,8 @@ function(fail line_no message)
     message(FATAL_ERROR "${changelog_file}:${line_no}: ${message}")
 endfunction()
 
-# RFC 5322 date, at midnight UTC, of a YYYY-MM-DD day: the form Debian's changelog wants.
-function(debian_date year month day out_var)
+# RFC 5322 date, at hour o'clock UTC of a YYYY-MM-DD day: the form Debian's changelog wants.
+function(debian_date year month day hour out_var)
     # Sakamoto's day of the week, 0 for Sunday.
     set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
     math(EXPR m "1${month} - 100")
@@ -37,7 +37,10 @@ function(debian_date year month day out_var)
     set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
     list(GET weekdays ${weekday} weekday_name)
     list(GET months ${index} month_name)
-    set(${out_var} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+    if(hour LESS 10)
+        set(hour "0${hour}")
+    endif()
+    set(${out_var} "${weekday_name}, ${day} ${month_name} ${year} ${hour}:00:00 +0000" PARENT_SCOPE)
 endfunction()
 
 # Seconds from 1970-01-01 to midnight UTC of a YYYY-MM-DD day (proleptic Gregorian calendar,
@@ -67,6 +70,11 @@ endfunction()
 # The changelog is read line by line with string(FIND), not as a CMake list, so that
 # semicolons and brackets in the text stay as they are.
 file(READ ${changelog_file} text)
+# Debian's changelog wants each entry later than the one below it: releases of one day are an
+# hour apart, the first of the day at midnight.
+string(REGEX MATCHALL "\n## [^\n]* - [0-9-]+" heading_days "\n${text}")
+list(TRANSFORM heading_days REPLACE "^.* - " "")
+set(entry_index 0)
 set(debian "")
 set(releases "")
 set(entry_version "")
@@ -113,13 +121,29 @@ while(NOT text STREQUAL "")
         endif()
         set(entry_version ${CMAKE_MATCH_1})
         set(entry_day ${CMAKE_MATCH_2})
-        debian_date(${CMAKE_MATCH_3} ${CMAKE_MATCH_4} ${CMAKE_MATCH_5} entry_date)
+        set(year ${CMAKE_MATCH_3})
+        set(month ${CMAKE_MATCH_4})
+        set(day ${CMAKE_MATCH_5})
+        set(earlier_that_day 0)
+        list(LENGTH heading_days heading_count)
+        math(EXPR next "${entry_index} + 1")
+        foreach(i RANGE ${next} ${heading_count})
+            if(i LESS heading_count)
+                list(GET heading_days ${i} other_day)
+                if(other_day STREQUAL entry_day)
+                    math(EXPR earlier_that_day "${earlier_that_day} + 1")
+                endif()
+            endif()
+        endforeach()
+        math(EXPR entry_index "${entry_index} + 1")
+        debian_date(${year} ${month} ${day} ${earlier_that_day} entry_date)
         set(entry_line ${line_no})
         set(entry_items "")
         if(NOT DEFINED newest_version)
             set(newest_version ${entry_version})
             set(newest_day ${entry_day})
-            unix_time(${CMAKE_MATCH_3} ${CMAKE_MATCH_4} ${CMAKE_MATCH_5} newest_time)
+            unix_time(${year} ${month} ${day} newest_time)
+            math(EXPR newest_time "${newest_time} + ${earlier_that_day} * 3600")
         else()
             string(APPEND debian "\n")
         endif()

@@ -175,7 +175,7 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
 command=${exec_line%% *}
 [ -e "$usr/bin/$command" ] || fail "Exec=$exec_line: no $command in bin/"
 
-# Every time in the package is midnight of the newest release's day, the changelog's time: the
+# Every time in the package is the newest release's, the changelog's time: the
 # files', the control archive's and the package's own members'. The gzip streams (the two
 # archives, the changelog, the manual page) carry that time or none.
 release_time=$(dpkg-parsechangelog -l "$tmp/changelog" -S Timestamp)
