@@ -532,14 +532,21 @@ class WineTest(unittest.TestCase):
         press("Escape")
         self.assertEqual(program.wait(), 0)
 
-    def test_fullscreen_gives_the_mode_back_while_minimised(self):
+    def away_and_back(self, leave, name):
+        """The fullscreen view left by leave(shown_in): the desktop's mode while it is away, and
+        on its return our mode again, the view covering the monitor and drawing."""
         program = self.start()
         view = self.launch(program, windowed=False, by_keys=True)
         self.assertEqual(current_size(), (1280, 720), "no mode switch")
         shown_in = x_window(view)
-        xdotool("windowminimize", shown_in)
+        leave(shown_in)
         self.assertTrue(wait_for(lambda: xrandr()[2] == self.start_mode, 10),
-                        "the mode was not given back while the view is minimised")
+                        f"the mode was not given back while {name}")
+        # The view minimises itself when it is left: a return asked for before that lands
+        # would be undone by it.
+        iconic = lambda: "Iconic" in subprocess.run(
+            ["xprop", "-id", str(shown_in), "WM_STATE"], capture_output=True, text=True).stdout
+        self.assertTrue(wait_for(iconic, 10), f"the view is not minimised while {name}")
         xdotool("windowactivate", shown_in)
         self.assertTrue(wait_for(lambda: current_size() == (1280, 720), 10),
                         "no mode switch on the return")
@@ -551,11 +558,11 @@ class WineTest(unittest.TestCase):
         self.assertEqual(program.wait(), 0)
         self.assertEqual(xrandr()[2], self.start_mode, "the mode was not given back")
 
+    def test_fullscreen_gives_the_mode_back_while_minimised(self):
+        self.away_and_back(lambda shown_in: xdotool("windowminimize", shown_in),
+                           "the view is minimised")
+
     def test_fullscreen_gives_the_mode_back_while_another_window_has_the_focus(self):
-        program = self.start()
-        view = self.launch(program, windowed=False, by_keys=True)
-        self.assertEqual(current_size(), (1280, 720), "no mode switch")
-        shown_in = x_window(view)
         # Another program's window, as Alt+Tab would bring it up.
         other = subprocess.Popen(["xmessage", "-name", "gd-other", "another program"])
         try:
@@ -563,21 +570,11 @@ class WineTest(unittest.TestCase):
                 ["xdotool", "search", "--onlyvisible", "--classname", "gd-other"],
                 capture_output=True, text=True).stdout.split(), 10)
             self.assertTrue(found, "the other window did not show")
-            xdotool("windowactivate", found[0])
-            self.assertTrue(wait_for(lambda: xrandr()[2] == self.start_mode, 10),
-                            "the mode was not given back while another window has the focus")
-            iconic = lambda: "Iconic" in subprocess.run(
-                ["xprop", "-id", str(shown_in), "WM_STATE"], capture_output=True, text=True).stdout
-            self.assertTrue(wait_for(iconic, 10), "the view did not minimise itself")
-            xdotool("windowactivate", shown_in)
-            self.assertTrue(wait_for(lambda: current_size() == (1280, 720), 10),
-                            "no mode switch on the return")
+            self.away_and_back(lambda _: xdotool("windowactivate", found[0]),
+                               "another window has the focus")
         finally:
             other.kill()
             other.wait()
-        press("Escape")
-        self.assertEqual(program.wait(), 0)
-        self.assertEqual(xrandr()[2], self.start_mode, "the mode was not given back")
 
     def test_started_from_another_folder_in_a_folder_named_in_unicode(self):
         folder = tempfile.mkdtemp(prefix="gd-wine-")
