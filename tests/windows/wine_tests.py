@@ -158,11 +158,27 @@ def xdotool(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
 
 
+# Win32 counts the screen from the primary monitor's corner, X from the root's: where the primary
+# lies on the root (beside a second monitor) is added to every point the program reports.
+def primary_origin():
+    out = subprocess.run(["xrandr"], capture_output=True, text=True, check=True).stdout
+    found = re.search(r" connected primary \d+x\d+\+(\d+)\+(\d+)", out)
+    return (int(found[1]), int(found[2])) if found else (0, 0)
+
+
 def click(x, y):
-    xdotool("mousemove", "--sync", x, y)
+    """At a point of Win32's screen."""
+    origin = primary_origin()
+    xdotool("mousemove", "--sync", x + origin[0], y + origin[1])
     time.sleep(0.05)
     xdotool("click", "1")
     time.sleep(0.2)
+
+
+def grab(screen, x, y, width, height):
+    """The pixels of a rectangle of Win32's screen."""
+    origin = primary_origin()
+    return screen.grab(x + origin[0], y + origin[1], width, height)
 
 
 def press(*keys):
@@ -208,6 +224,22 @@ def xrandr():
     return output, modes, current
 
 
+def shown_mode():
+    """The primary's mode as Win32 tells modes apart: its size and its rate in whole Hz. Wine
+    gives a mode back by those alone, so where two share them (1920x1080 at 59.96 and at
+    60.00 Hz beside a second monitor) it may set the other one; Windows sets the one it kept."""
+    out = subprocess.run(["xrandr"], capture_output=True, text=True, check=True).stdout
+    in_primary = False
+    for line in out.splitlines():
+        if not line.startswith(" "):
+            in_primary = " connected primary " in line
+        elif in_primary and "*" in line:
+            size = re.match(r"\s*(\d+)x(\d+)", line)
+            rate = next(r for r in line.split()[1:] if "*" in r)
+            return int(size[1]), int(size[2]), round(float(re.sub(r"[*+]", "", rate)))
+    return None
+
+
 def current_size():
     _, modes, current = xrandr()
     return next((w, h) for name, w, h, _ in modes if name == current)
@@ -230,7 +262,7 @@ def read_readout(screen, view, line, first, chars):
     global FONT
     FONT = FONT or read_font()
     x, y = view.client[0] + first * 8, view.client[1] + line * READOUT_SPACING
-    shot = screen.grab(x, y, chars * 8, 16)
+    shot = grab(screen, x, y, chars * 8, 16)
     text = ""
     for i in range(chars):
         lit = [[min(shot.pixel(i * 8 + px, py)) > 160 for px in range(8)] for py in range(16)]
@@ -256,6 +288,7 @@ class WineTest(unittest.TestCase):
     def setUp(self):
         self.screen = xscreen.Screen()
         self.output, _, self.start_mode = xrandr()
+        self.start_shown = shown_mode()
         self.programs = []
 
     def tearDown(self):
@@ -293,7 +326,7 @@ class WineTest(unittest.TestCase):
         x, y, client_width, _ = dialog.client
         left = 512 // 2 - width // 2
         shown = min(width, client_width - left)
-        picture = self.screen.grab(x + left, y, shown, height)
+        picture = grab(self.screen, x + left, y, shown, height)
         if save:
             picture.save_png(save)
         wrong = 0
@@ -335,9 +368,9 @@ class WineTest(unittest.TestCase):
         """The star in the centre over the blue grid, as the Linux view tests check it."""
         x, y, width, height = view.client
         shot = wait_for(lambda: (lambda s: s if is_yellow(s.pixel(width // 2, height // 2))
-                                 else None)(self.screen.grab(x, y, width, height)), 15)
+                                 else None)(grab(self.screen, x, y, width, height)), 15)
         if not shot:
-            shot = self.screen.grab(x, y, width, height)
+            shot = grab(self.screen, x, y, width, height)
             shot.save_png(name)
             self.fail(f"no star in the centre of the view (saved {name})")
         for dx, dy in ((-10, 0), (10, 0), (0, -10), (0, 10)):
@@ -473,7 +506,7 @@ class WineTest(unittest.TestCase):
         self.assertEqual(current_size(), (1280, 720), "no mode switch")
         program.ctrl_c()
         self.assertEqual(program.wait(10), 0)
-        self.assertEqual(xrandr()[2], self.start_mode, "the mode was not given back")
+        self.assertEqual(shown_mode(), self.start_shown, "the mode was not given back")
 
     def test_windowed_by_clicks(self):
         program = self.start()
@@ -486,7 +519,7 @@ class WineTest(unittest.TestCase):
         width, height = current_size()
         self.assertEqual(view.frame[:2], ((width - view.frame[2]) // 2,
                                           (height - view.frame[3]) // 2))
-        self.assertEqual(xrandr()[2], self.start_mode, "a windowed view switched the mode")
+        self.assertEqual(shown_mode(), self.start_shown, "a windowed view switched the mode")
         self.check_picture(view, "windowed.png")
         press("Escape")
         self.assertEqual(program.wait(), 0)
@@ -500,7 +533,7 @@ class WineTest(unittest.TestCase):
         self.check_picture(view, "fullscreen.png")
         press("Escape")
         self.assertEqual(program.wait(), 0)
-        self.assertEqual(xrandr()[2], self.start_mode, "the mode was not given back")
+        self.assertEqual(shown_mode(), self.start_shown, "the mode was not given back")
 
     def test_fullscreen_by_clicks_and_the_mode_back_after_the_close_box(self):
         program = self.start()
@@ -509,7 +542,7 @@ class WineTest(unittest.TestCase):
         shown_in = x_window(view)
         self.screen.close_window(shown_in)
         self.assertEqual(program.wait(), 0)
-        self.assertEqual(xrandr()[2], self.start_mode, "the mode was not given back")
+        self.assertEqual(shown_mode(), self.start_shown, "the mode was not given back")
 
     def test_the_readout_answers_the_keys(self):
         program = self.start()
@@ -540,7 +573,7 @@ class WineTest(unittest.TestCase):
         self.assertEqual(current_size(), (1280, 720), "no mode switch")
         shown_in = x_window(view)
         leave(shown_in)
-        self.assertTrue(wait_for(lambda: xrandr()[2] == self.start_mode, 10),
+        self.assertTrue(wait_for(lambda: shown_mode() == self.start_shown, 10),
                         f"the mode was not given back while {name}")
         # The view minimises itself when it is left: a return asked for before that lands
         # would be undone by it.
@@ -556,7 +589,7 @@ class WineTest(unittest.TestCase):
         self.check_picture(view, "returned.png")
         press("Escape")
         self.assertEqual(program.wait(), 0)
-        self.assertEqual(xrandr()[2], self.start_mode, "the mode was not given back")
+        self.assertEqual(shown_mode(), self.start_shown, "the mode was not given back")
 
     def test_fullscreen_gives_the_mode_back_while_minimised(self):
         self.away_and_back(lambda shown_in: xdotool("windowminimize", shown_in),
